@@ -1,0 +1,138 @@
+// Print_Job: the job and page state machine.
+#include "pipeline/print_job.h"
+
+#include <new>
+
+#include "pipeline/page_renderer.h"
+#include "pipeline/printer.h"
+
+Print_Job::Print_Job(Printer* owner)
+    : page_Renderer(nullptr), printer(owner), job_Id(0), state(state_New), saved_State(state_New),
+      job_Mode(0) {
+    page_Renderer = new (std::nothrow) Page_Renderer(owner);
+}
+
+Print_Job::~Print_Job() { delete page_Renderer; }
+
+uint32_t Print_Job::open_Job(const Output_Sink* sink, uint32_t* id, uint32_t document_Mode,
+                             uint32_t job_Option, uint32_t kept_Mode) {
+    *id = 0;
+    if (state != state_New && state != state_Job_Ended) return create_Job_Wrong_State;
+    switch (printer->open_Document(sink, document_Mode, job_Option)) {
+        case open_Document_Done: break;
+        case open_Document_Refused: return create_Job_Refused;
+        case open_Document_Mode_Refused: return create_Job_Mode_Refused;
+        default: return create_Job_No_Document;
+    }
+    state = state_Job_Open;
+    job_Id = job_Id >= last_Job_Id ? 1 : job_Id + 1;
+    *id = job_Id;
+    job_Mode = kept_Mode;
+    return create_Job_Done;
+}
+
+uint32_t Print_Job::Create_Job(const Output_Sink* sink, uint32_t* id, uint32_t mode,
+                               uint32_t option) {
+    return open_Job(sink, id, mode, option, mode);
+}
+
+uint32_t Print_Job::Create_Default_Job(const Output_Sink* sink, uint32_t* id) {
+    return open_Job(sink, id, 1, 0, printer->get_Default_Mode());
+}
+
+uint32_t Print_Job::Start_Page(uint32_t id, uint32_t page_Method) {
+    if (id != job_Id) return start_Page_Wrong_Id;
+    if (state != state_Job_Open && state != state_Page_Ended) return start_Page_Wrong_State;
+    if (!page_Renderer) return start_Page_No_Renderer;
+    if (page_Renderer->begin_Raster(job_Mode, page_Method) != begin_Raster_Done) {
+        return start_Page_Failed;
+    }
+    state = state_Page_Open;
+    return start_Page_Done;
+}
+
+uint32_t Print_Job::Send_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y) {
+    if (id != job_Id) return send_Image_Wrong_Id;
+    if (state != state_Page_Open && state != state_Image_Sent) return send_Image_Wrong_State;
+    if (!page_Renderer) return send_Image_No_Renderer;
+    switch (page_Renderer->render_Image(x, y, image)) {
+        case render_Image_Done: break;
+        case render_Image_Above_Row: return send_Image_Above_Row;
+        default: return send_Image_No_Converter;
+    }
+    state = state_Image_Sent;
+    return send_Image_Done;
+}
+
+uint32_t Print_Job::End_Page(uint32_t id) {
+    if (id != job_Id) return end_Page_Wrong_Id;
+    if (state != state_Page_Open && state != state_Image_Sent) return end_Page_Wrong_State;
+    if (!page_Renderer) return end_Page_No_Renderer;
+    state = state_Page_Ended;
+    page_Renderer->end_Raster();
+    return end_Page_Done;
+}
+
+uint32_t Print_Job::End_Job(uint32_t id) {
+    if (id != job_Id) return end_Job_Wrong_Id;
+    if (state != state_Job_Open && state != state_Page_Ended) return end_Job_Wrong_State;
+    state = state_Job_Ended;
+    printer->close_Document();
+    return end_Job_Done;
+}
+
+uint32_t Print_Job::Start_Cartridge_Install(uint32_t id, uint32_t holder, uint32_t type,
+                                            uint32_t mode) {
+    if (id != job_Id) return start_Install_Wrong_Id;
+    if (state != state_Job_Open && state != state_Page_Ended) return start_Install_Wrong_State;
+    switch (printer->install_Cartridge(holder, type, mode)) {
+        case install_Cartridge_Done:
+            saved_State = state;
+            state = state_Cartridge_Install;
+            return start_Install_Done;
+        case install_Cartridge_Used_Up:
+            saved_State = state;
+            state = state_Cartridge_Install;
+            return start_Install_Used_Up;
+        case install_Cartridge_Not_Allowed: return start_Install_Not_Allowed;
+        case install_Cartridge_No_Usage: return start_Install_No_Usage;
+        default: return start_Install_Failed;
+    }
+}
+
+uint32_t Print_Job::End_Cartridge_Install(uint32_t id) {
+    if (id != job_Id) return end_Install_Wrong_Id;
+    if (state != state_Cartridge_Install) return end_Install_Wrong_State;
+    printer->send_Cartridge_Home();
+    state = saved_State;
+    return end_Install_Done;
+}
+
+uint32_t Print_Job::Abort_Page(uint32_t id) {
+    if (id != job_Id) return abort_Wrong_Id;
+    if (state != state_Page_Open && state != state_Image_Sent) return abort_Wrong_State;
+    if (!page_Renderer) return abort_No_Renderer;
+    state = state_Page_Ended;
+    page_Renderer->discard_Page();
+    return abort_Done;
+}
+
+uint32_t Print_Job::Abort_Job(uint32_t id) {
+    if (id != job_Id) return abort_Wrong_Id;
+    switch (state) {
+        case state_Page_Open:
+        case state_Image_Sent:
+            if (!page_Renderer) return abort_No_Renderer;
+            state = state_Job_Ended;
+            page_Renderer->discard_Page();
+            printer->abort_Document();
+            return abort_Done;
+        case state_Job_Open:
+        case state_Page_Ended:
+            state = state_Job_Ended;
+            printer->abort_Document();
+            return abort_Done;
+        default:
+            return abort_Wrong_State;
+    }
+}
