@@ -1,23 +1,68 @@
 // The colour converter: a run of RGB pixels to 1, 3, 4 or 6 contone ink planes
-// through the page's colour-table section. Made, run and unmade through free
-// functions; the row converter owns one per page.
+// through the page's colour-table section. One ink maps a grey value through a
+// 256-byte curve; three, four and six inks interpolate trilinearly in one
+// 17 × 17 × 17 grid per plane (16.16 fixed point) and keep the levels of
+// recent colours in a 4096-slot direct-mapped cache. Made, run and unmade
+// through free functions; the row converter owns one per page. Integer only;
+// a run allocates nothing and tests no argument: the caller provides pixels
+// for the whole run, planes of plane_Stride bytes for the mode's plane count
+// and a section of the mode's kind.
 #ifndef PELODRUN_COLOUR_COLOR_CONVERTER_H
 #define PELODRUN_COLOUR_COLOR_CONVERTER_H
 
 #include <stdint.h>
 
-class Color_Converter;
+class Color_Converter {
+public:
+    static constexpr uint32_t cache_Slots = 4096;
+    static constexpr uint32_t cache_Empty = 0xFF000000u;  // no pixel key has a top byte
+
+    Color_Converter(uint32_t mode, const uint8_t* const* section_Table, const uint8_t* six_Bytes,
+                    uint16_t plane_Stride);
+    ~Color_Converter();
+    Color_Converter(const Color_Converter&) = delete;
+    Color_Converter& operator=(const Color_Converter&) = delete;
+
+    // By mode: the conversion of its ink set, or nothing. Always 1.
+    int16_t convert_Run(const uint8_t* pixels, uint32_t a, uint32_t b, uint32_t c, uint8_t* planes,
+                        int16_t first, int16_t count);
+
+    // The slot and key of a colour (tag 0).
+    static uint32_t slot_Of(uint32_t r, uint32_t g, uint32_t b)
+    {
+        return ((r & 15u) << 8) | ((g & 15u) << 4) | (b & 15u);
+    }
+    static uint32_t key_Of(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+    // Cache inspection.
+    uint32_t get_Cache_Key(uint32_t slot) const { return cache_Key[slot]; }
+    const uint8_t* get_Cache_Levels(uint32_t slot) const { return cache_Levels[slot]; }
+
+private:
+    int16_t convert_Gray(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+    int16_t convert_Three_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+    int16_t convert_Four_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+    int16_t convert_Six_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+
+    uint32_t mode;
+    const uint8_t* const* section_Table;  // not owned: the row converter's 256 section pointers
+    uint8_t six_Bytes[6];                 // stored only; no conversion reads them
+    int16_t plane_Stride;
+    uint32_t cache_Key[cache_Slots];
+    uint8_t cache_Levels[cache_Slots][6];
+};
 
 // mode: the ink set (0 curve, 1 three grids, 2 four grids, 3 six grids; other
 // values convert nothing). section_Table: 256 section pointers, referred to and
-// not copied. six_Bytes: six stored bytes that no conversion reads.
-// plane_Stride: bytes between the starts of two output planes.
-// Null when memory is exhausted.
+// not copied; only entry 0 is read. six_Bytes: six stored bytes that no
+// conversion reads. plane_Stride: bytes between the starts of two output
+// planes. Null when memory is exhausted.
 Color_Converter* create_Color_Converter(uint32_t mode, const uint8_t* const* section_Table,
                                         const uint8_t* six_Bytes, uint16_t plane_Stride);
 
-// Converts pixels first .. first + count - 1 (three bytes each) into the planes.
-// a, b and c are not read. Always answers 1.
+// Converts pixels first .. first + count - 1 (three bytes each) into the planes:
+// plane p of pixel x is planes[p * plane_Stride + x]. a, b and c are not read.
+// Always answers 1.
 int16_t convert_Pixels(Color_Converter* converter, const uint8_t* pixels, uint32_t a, uint32_t b,
                        uint32_t c, uint8_t* planes, int16_t first, int16_t count);
 

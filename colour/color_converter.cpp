@@ -1,0 +1,176 @@
+// The colour converter's four conversions. Each walks the run with a signed
+// 16-bit counter (the end first + count taken as 16 bits) and one pointer per
+// plane. The grid conversions look the pixel up in the cache first; a miss
+// locates the grid cell, interpolates every plane's grid and refills the slot.
+#include "colour/color_converter.h"
+
+#include <new>
+
+#include "colour/grid_cell.h"
+
+Color_Converter::Color_Converter(uint32_t mode, const uint8_t* const* section_Table,
+                                 const uint8_t* six_Bytes, uint16_t plane_Stride)
+{
+    for (uint32_t s = 0; s < cache_Slots; ++s) {
+        cache_Key[s] = cache_Empty;
+        for (uint32_t p = 0; p < 6; ++p) cache_Levels[s][p] = 0;
+    }
+    this->mode = mode;
+    this->section_Table = section_Table;
+    for (uint32_t i = 0; i < 6; ++i) this->six_Bytes[i] = six_Bytes ? six_Bytes[i] : 0;
+    this->plane_Stride = static_cast<int16_t>(plane_Stride);
+}
+
+Color_Converter::~Color_Converter() {}
+
+int16_t Color_Converter::convert_Run(const uint8_t* pixels, uint32_t, uint32_t, uint32_t, uint8_t* planes,
+                                     int16_t first, int16_t count)
+{
+    switch (mode) {
+    case 0: return convert_Gray(pixels, planes, first, count);
+    case 1: return convert_Three_Inks(pixels, planes, first, count);
+    case 2: return convert_Four_Inks(pixels, planes, first, count);
+    case 3: return convert_Six_Inks(pixels, planes, first, count);
+    default: return 1;
+    }
+}
+
+int16_t Color_Converter::convert_Gray(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count)
+{
+    const uint8_t* curve = section_Table[0];
+    const int16_t end = static_cast<int16_t>(first + count);
+    const uint8_t* pixel = pixels + 3 * first;
+    uint8_t* plane0 = planes + first;
+    for (int16_t x = first; x < end; ++x, pixel += 3) {
+        const uint32_t grey = (3u * pixel[0] + 4u * pixel[1] + pixel[2]) / 8u;
+        *plane0++ = curve[255u - grey];
+    }
+    return 1;
+}
+
+int16_t Color_Converter::convert_Three_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first,
+                                            int16_t count)
+{
+    const uint8_t* grid0 = section_Table[0];
+    const uint8_t* grid1 = grid0 + grid_Bytes;
+    const uint8_t* grid2 = grid1 + grid_Bytes;
+    const int16_t end = static_cast<int16_t>(first + count);
+    const uint8_t* pixel = pixels + 3 * first;
+    uint8_t* plane0 = planes + first;
+    uint8_t* plane1 = plane0 + plane_Stride;
+    uint8_t* plane2 = plane1 + plane_Stride;
+    for (int16_t x = first; x < end; ++x, pixel += 3) {
+        const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
+        const uint32_t s = slot_Of(r, g, b);
+        const uint32_t key = key_Of(r, g, b);
+        uint8_t* levels = cache_Levels[s];
+        if (cache_Key[s] != key) {
+            cache_Key[s] = key;
+            Grid_Cell cell;
+            locate_Cell(r, g, b, cell);
+            levels[0] = interpolate_Grid(grid0, cell);
+            levels[1] = interpolate_Grid(grid1, cell);
+            levels[2] = interpolate_Grid(grid2, cell);
+        }
+        *plane0++ = levels[0];
+        *plane1++ = levels[1];
+        *plane2++ = levels[2];
+    }
+    return 1;
+}
+
+int16_t Color_Converter::convert_Four_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first,
+                                           int16_t count)
+{
+    const uint8_t* grid0 = section_Table[0];
+    const uint8_t* grid1 = grid0 + grid_Bytes;
+    const uint8_t* grid2 = grid1 + grid_Bytes;
+    const uint8_t* grid3 = grid2 + grid_Bytes;
+    const int16_t end = static_cast<int16_t>(first + count);
+    const uint8_t* pixel = pixels + 3 * first;
+    uint8_t* plane0 = planes + first;
+    uint8_t* plane1 = plane0 + plane_Stride;
+    uint8_t* plane2 = plane1 + plane_Stride;
+    uint8_t* plane3 = plane2 + plane_Stride;
+    for (int16_t x = first; x < end; ++x, pixel += 3) {
+        const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
+        const uint32_t s = slot_Of(r, g, b);
+        const uint32_t key = key_Of(r, g, b);
+        uint8_t* levels = cache_Levels[s];
+        if (cache_Key[s] != key) {
+            cache_Key[s] = key;
+            Grid_Cell cell;
+            locate_Cell(r, g, b, cell);
+            levels[0] = interpolate_Grid(grid0, cell);
+            levels[1] = interpolate_Grid(grid1, cell);
+            levels[2] = interpolate_Grid(grid2, cell);
+            levels[3] = interpolate_Grid(grid3, cell);
+        }
+        *plane0++ = levels[0];
+        *plane1++ = levels[1];
+        *plane2++ = levels[2];
+        *plane3++ = levels[3];
+    }
+    return 1;
+}
+
+int16_t Color_Converter::convert_Six_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first,
+                                          int16_t count)
+{
+    const uint8_t* grid0 = section_Table[0];
+    const uint8_t* grid1 = grid0 + grid_Bytes;
+    const uint8_t* grid2 = grid1 + grid_Bytes;
+    const uint8_t* grid3 = grid2 + grid_Bytes;
+    const uint8_t* grid4 = grid3 + grid_Bytes;
+    const uint8_t* grid5 = grid4 + grid_Bytes;
+    const int16_t end = static_cast<int16_t>(first + count);
+    const uint8_t* pixel = pixels + 3 * first;
+    uint8_t* plane0 = planes + first;
+    uint8_t* plane1 = plane0 + plane_Stride;
+    uint8_t* plane2 = plane1 + plane_Stride;
+    uint8_t* plane3 = plane2 + plane_Stride;
+    uint8_t* plane4 = plane3 + plane_Stride;
+    uint8_t* plane5 = plane4 + plane_Stride;
+    for (int16_t x = first; x < end; ++x, pixel += 3) {
+        const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
+        const uint32_t s = slot_Of(r, g, b);
+        const uint32_t key = key_Of(r, g, b);
+        uint8_t* levels = cache_Levels[s];
+        if (cache_Key[s] != key) {
+            cache_Key[s] = key;
+            Grid_Cell cell;
+            locate_Cell(r, g, b, cell);
+            levels[0] = interpolate_Grid(grid0, cell);
+            levels[1] = interpolate_Grid(grid1, cell);
+            levels[2] = interpolate_Grid(grid2, cell);
+            levels[3] = interpolate_Grid(grid3, cell);
+            levels[4] = interpolate_Grid(grid4, cell);
+            levels[5] = interpolate_Grid(grid5, cell);
+        }
+        *plane0++ = levels[0];
+        *plane1++ = levels[1];
+        *plane2++ = levels[2];
+        *plane3++ = levels[3];
+        *plane4++ = levels[4];
+        *plane5++ = levels[5];
+    }
+    return 1;
+}
+
+Color_Converter* create_Color_Converter(uint32_t mode, const uint8_t* const* section_Table,
+                                        const uint8_t* six_Bytes, uint16_t plane_Stride)
+{
+    return new (std::nothrow) Color_Converter(mode, section_Table, six_Bytes, plane_Stride);
+}
+
+int16_t convert_Pixels(Color_Converter* converter, const uint8_t* pixels, uint32_t a, uint32_t b,
+                       uint32_t c, uint8_t* planes, int16_t first, int16_t count)
+{
+    if (!converter) return 1;
+    return converter->convert_Run(pixels, a, b, c, planes, first, count);
+}
+
+void destroy_Color_Converter(Color_Converter* converter)
+{
+    delete converter;
+}
