@@ -1,5 +1,10 @@
 // The halftone engine of one page: made, run once per row and unmade through
-// three free functions. The page's line buffer is its only user.
+// three free functions. The page's line buffer is its only user. The engine
+// holds the settings derived from its variant and resolution code, one error
+// row, one running error and one dot counter per plane slot (0 to 5), and the
+// position in the threshold noise; its kernels turn a row of contone planes
+// (one byte per pixel, planes width bytes apart) into one-bit planes (most
+// significant bit leftmost, planes plane_Bytes() apart).
 #ifndef PELODRUN_HALFTONE_HALFTONE_ENGINE_H
 #define PELODRUN_HALFTONE_HALFTONE_ENGINE_H
 
@@ -13,11 +18,75 @@ Halftone_Engine* create_Halftone_Engine(uint32_t ink_Set, uint32_t method, uint1
                                         uint32_t variant, uint32_t res_Code, const void* aux_Table);
 
 // Halftones one row: in holds the contone planes (width bytes apart), out
-// receives the one-bit planes. row is the page row modulo 4096.
+// receives the one-bit planes. row is the page row modulo 4096. False, with
+// nothing written, for a null engine or row, or for pixels outside the row.
 bool run_Halftone_Engine(Halftone_Engine* engine, const uint8_t* in, uint8_t* out, uint16_t row,
                          uint16_t first_Pixel, uint16_t pixel_Count);
 
 // Accepts null.
 void destroy_Halftone_Engine(Halftone_Engine* engine);
+
+// The kernel that dispatch_Row hands a row to.
+enum Halftone_Kernel : uint8_t {
+    kernel_None = 0,
+    kernel_One_Ink,
+    kernel_Three_Inks,
+    kernel_Four_Inks,
+    kernel_Six_Inks,
+    kernel_Four_Inks_Two_Drop,
+    kernel_Six_Inks_Two_Drop,
+    kernel_Six_Inks_All_Two_Drop,
+};
+
+// The fields are public so that tests can inspect the state between rows.
+class Halftone_Engine {
+public:
+    Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t width, uint32_t variant,
+                    uint32_t res_Code, const void* ignored);
+    ~Halftone_Engine();
+    Halftone_Engine(const Halftone_Engine&) = delete;
+    Halftone_Engine& operator=(const Halftone_Engine&) = delete;
+
+    // Refuses the combinations no kernel serves, then allocates and clears the
+    // error rows of the ink set's plane slots. False on a refusal or when an
+    // allocation fails; rows already allocated stay with the engine.
+    bool init_Buffers();
+
+    // Sets the row's noise start and runs the ink set's kernel. Always true.
+    bool dispatch_Row(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
+    Halftone_Kernel choose_Kernel() const;
+
+    // The kernels: each clears its output planes, then halftones pixels
+    // x0 .. x0 + count - 1 of row y by the engine's method. Always true.
+    // They need 0 <= x0 and x0 + count <= width.
+    bool halftone_One_Ink(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
+    bool halftone_Three_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
+    bool halftone_Four_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
+    bool halftone_Six_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
+
+    // Bytes of one output plane: width x rep dot columns, rounded up to whole bytes.
+    int32_t plane_Bytes() const { return (int32_t(width) * rep + 7) / 8; }
+    // Entries of one error row: width x rep dot columns and a margin at each end.
+    int32_t err_Row_Entries() const { return int32_t(width) * rep + 2; }
+
+    uint32_t ink_Set;   // 0..3: 1, 3, 4 or 6 planes; above 3 no kernel and no error row
+    uint32_t method;    // 0 threshold-modulated, 1 plain diffusion, 2 and 3 ordered dither
+    int16_t width;      // pixels per row of each input plane
+    uint32_t variant;   // 0 one-bit planes; 1 and 2 two-drop planes
+    uint32_t res_Code;  // 0..8, the pair of input and output resolutions
+    const uint8_t (*dither)[16][16];  // not owned: the two Dither_Matrices
+    uint32_t noise_Pos;               // 0..1023, set before every row
+    int16_t* err_Row[6];              // owned, err_Row_Entries() each, or null
+    int16_t err_Right[6];             // running error per slot
+    int16_t table_Set;    // 1..7, which table sets the kernels use; 0 none
+    int16_t both_Passes;  // non-zero: method 0 runs both directions on every row
+    int16_t shift_Color;  // input shift of planes 0 to 2
+    int16_t shift_Other;  // input shift of plane 3 (and of planes 4 and 5)
+    int16_t rep;          // dot columns per pixel: 1, 2 or 4
+    uint32_t dot_Count[6];  // dots set per slot since construction
+
+private:
+    void clear_Output(uint8_t* out, int planes) const;
+};
 
 #endif

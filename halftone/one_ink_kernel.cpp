@@ -1,0 +1,54 @@
+// The one-ink kernel: the single input plane, in plane slot 3 with the input
+// shift shift_Other, halftoned into output plane 0 by threshold-modulated
+// error diffusion (method 0), plain error diffusion (method 1) or ordered
+// dither with matrix 0 or 1 (methods 2 and 3).
+#include "halftone/diffusion.h"
+#include "halftone/halftone_engine.h"
+
+namespace {
+
+const Plane_Map one_Ink_Map[] = {{3, 0, 0}};
+
+// Method 0's set: table_Set 1 and 2 S1, 4 and 5 S5, 6 and 7 S7; null for none.
+const Table_Set* one_Ink_Set(int16_t table_Set) {
+    switch (table_Set) {
+    case 1: case 2: return &S1;
+    case 4: case 5: return &S5;
+    case 6: case 7: return &S7;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+bool Halftone_Engine::halftone_One_Ink(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
+    clear_Output(out, 1);
+    switch (method) {
+    case 0: {
+        const Row_Passes passes = passes_For(y, both_Passes != 0);
+        const Table_Set* set = one_Ink_Set(table_Set);
+        if (!set) {
+            fix_Up_Row(*this, one_Ink_Map, 1, passes, x0, count);
+            break;
+        }
+        with_Modulated_Rule(*set, shift_Other, [&](auto rule) {
+            using Column = Diffusion_Column<decltype(rule), decltype(rule), false, 0, 1>;
+            diffuse_Row(*this, Column{rule, rule}, one_Ink_Map, in, out, passes, x0, count);
+        });
+        break;
+    }
+    case 1: {
+        using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, 0, 1>;
+        const Plain_Rule rule{shift_Other};
+        diffuse_Row(*this, Column{rule, rule}, one_Ink_Map, in, out, passes_For(y, false), x0, count);
+        break;
+    }
+    case 2:
+    case 3:
+        dither_Row<1>(*this, one_Ink_Map, in, out, y, x0, count);
+        break;
+    default:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,114 @@
+// Prints the time the halftone engine takes per dot column per plane for each
+// ink set and method, on rows of a smooth gradient with some texture, and that
+// of a plain serpentine Floyd-Steinberg over one plane for comparison.
+#include <stdint.h>
+#include <stdio.h>
+
+#include <chrono>
+#include <vector>
+
+#include "halftone/halftone_engine.h"
+
+namespace {
+
+constexpr int width = 4800;  // 600 dots per inch over 8 inches
+constexpr int rows = 400;
+
+int plane_Count(uint32_t ink_Set) { return ink_Set == 0 ? 1 : ink_Set == 1 ? 3 : ink_Set == 2 ? 4 : 6; }
+
+// Levels of one page: per plane a diagonal gradient with a little noise.
+std::vector<uint8_t> make_Page(int planes) {
+    std::vector<uint8_t> page(size_t(rows) * planes * width);
+    uint32_t seed = 1;
+    for (int y = 0; y < rows; ++y)
+        for (int p = 0; p < planes; ++p)
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int v = (x / 19 + y / 3 + p * 40) % 256 + int((seed >> 16) % 9) - 4;
+                page[(size_t(y) * planes + p) * width + x] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+            }
+    return page;
+}
+
+double seconds_Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Best of five runs over the page, in ns per dot column per plane.
+double time_Engine(uint32_t ink_Set, uint32_t method, uint32_t res_Code, const std::vector<uint8_t>& page) {
+    const int planes = plane_Count(ink_Set);
+    double best = 1e30;
+    for (int run = 0; run < 5; ++run) {
+        Halftone_Engine* engine = create_Halftone_Engine(ink_Set, method, width, 0, res_Code, nullptr);
+        if (!engine) return -1;
+        std::vector<uint8_t> out(size_t(planes) * width / 8);
+        const auto start = std::chrono::steady_clock::now();
+        for (int y = 0; y < rows; ++y)
+            run_Halftone_Engine(engine, &page[size_t(y) * planes * width], out.data(), uint16_t(y), 0, width);
+        const double s = seconds_Since(start);
+        destroy_Halftone_Engine(engine);
+        if (s < best) best = s;
+    }
+    return best * 1e9 / (double(rows) * width * planes);
+}
+
+// A tight serpentine Floyd-Steinberg over one 8-bit plane: 16-bit errors,
+// one-bit output.
+double time_Floyd_Steinberg(const std::vector<uint8_t>& page) {
+    std::vector<int16_t> err(width + 2);
+    std::vector<uint8_t> out(width / 8);
+    double best = 1e30;
+    volatile uint8_t sink = 0;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* in = &page[size_t(y) * width];
+            for (uint8_t& b : out) b = 0;
+            const int dir = y & 1 ? 1 : -1;
+            int x = dir > 0 ? 0 : width - 1;
+            int right = 0, below = 0, below_Behind = 0;
+            int16_t* e = &err[x + 1];
+            for (int n = 0; n < width; ++n, x += dir, e += dir) {
+                int v = in[x] * 16 + right + e[0];
+                const int hit = v > 2040;
+                out[x >> 3] = uint8_t(out[x >> 3] | ((0x80 >> (x & 7)) & -hit));
+                v -= 4080 & -hit;
+                const int v2 = v + v, v3 = v2 + v, v5 = v3 + v2, v7 = v5 + v2;
+                right = v7 >> 4;
+                e[-dir] = int16_t(below_Behind + (v3 >> 4));
+                below_Behind = below + (v5 >> 4);
+                below = v >> 4;
+            }
+            e[-dir] = int16_t(below_Behind);
+            sink = uint8_t(sink + out[0]);
+        }
+        const double s = seconds_Since(start);
+        if (s < best) best = s;
+    }
+    return best * 1e9 / (double(rows) * width);
+}
+
+}  // namespace
+
+int main() {
+    struct Case {
+        const char* name;
+        uint32_t ink_Set, method, res_Code;
+    };
+    const Case cases[] = {
+        {"one ink, method 0, table set 2", 0, 0, 0},    {"one ink, method 0, table set 5", 0, 0, 5},
+        {"one ink, method 1", 0, 1, 0},                 {"one ink, method 2", 0, 2, 0},
+        {"three inks, method 0, table set 2", 1, 0, 0}, {"three inks, method 0, table set 5", 1, 0, 5},
+        {"three inks, method 1", 1, 1, 0},              {"three inks, method 3", 1, 3, 0},
+        {"four inks, method 0, table set 2", 2, 0, 0},  {"four inks, method 0, table set 5", 2, 0, 5},
+        {"four inks, method 1", 2, 1, 0},               {"four inks, method 2", 2, 2, 0},
+        {"six inks, method 0, table set 2", 3, 0, 0},   {"six inks, method 0, table set 5", 3, 0, 5},
+    };
+    std::vector<uint8_t> pages[4];
+    for (uint32_t s = 0; s < 4; ++s) pages[s] = make_Page(plane_Count(s));
+    printf("%d dot columns x %d rows, ns per dot column per plane (best of 5)\n", width, rows);
+    printf("  %-36s %6.2f\n", "plain Floyd-Steinberg, one plane", time_Floyd_Steinberg(pages[0]));
+    for (const Case& c : cases)
+        printf("  %-36s %6.2f\n", c.name, time_Engine(c.ink_Set, c.method, c.res_Code, pages[c.ink_Set]));
+    return 0;
+}
