@@ -64,7 +64,7 @@ Line_Buffer::Line_Buffer(uint32_t ink_Set, uint16_t in_Width, uint16_t out_Width
     // The kernels write in_Width x (dots per pixel) dots per plane. A pair of
     // resolutions whose output row is narrower than that would be written past
     // its end: such a page gets no engine and prints blank.
-    if (engine && static_cast<uint32_t>(in_Width) * engine_Dots_Per_Pixel(engine) > this->out_Width) {
+    if (engine && static_cast<uint32_t>(in_Width) * engine->rep > this->out_Width) {
         destroy_Halftone_Engine(engine);
         engine = nullptr;
     }

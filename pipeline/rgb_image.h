@@ -50,6 +50,8 @@ public:
     uint32_t return_Zero(uint32_t, uint32_t, uint32_t) const { return 0; }
 
     uint32_t get_Color_Option() const { return color_Option; }
+    uint16_t get_Bytes_Per_Row() const { return bytes_Per_Row; }
+    const uint8_t* get_Pixels() const { return pixels; }
     const Row_Converter* get_Converter() const { return converter; }
 
 private:

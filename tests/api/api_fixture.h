@@ -13,6 +13,7 @@
 #include "formatter/garnotix_test.h"
 #include "pipeline/printer.h"
 #include "support/seams.h"
+#include "support/test_data.h"
 
 using garnotix_test::Function;
 
@@ -23,6 +24,7 @@ public:
         garnotix_test::clear_Calls();
         garnotix_test::clear_Forced_Answers();
         std::memset(&control, 0, sizeof control);
+        ASSERT_FALSE(test_data::default_Block().empty());
         control.color_Table = block;
         control.output_Sink = &sink;
         control.settings = settings;
@@ -77,7 +79,8 @@ public:
     }
 
     IPC_Control control;
-    uint8_t block[64] = {1, 2, 3};
+    // The project's default colour data, supplied by the front end itself.
+    const uint8_t* block = test_data::default_Block().data();
     uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
     uint8_t pixels[2 * 12] = {};
     Output_Sink sink = {nullptr, 0x77};

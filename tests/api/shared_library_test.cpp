@@ -11,6 +11,7 @@
 
 #include "api/pelodrun.h"
 #include "formatter/garnotix_test.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ TEST(Shared_Library, runs_a_job_through_the_loaded_functions) {
                 end_Page && end_Job && start_Install && end_Install);
 
     garnotix_test::clear_Calls();
-    static const uint8_t block[16] = {1};
+    const uint8_t* block = test_data::default_Block().data();
+    ASSERT_FALSE(test_data::default_Block().empty());
     static const uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
     static const uint8_t pixels[12] = {};
     const Output_Sink sink = {nullptr, 0};

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint32_t one_Ink = 0, three_Inks = 1, four_Inks = 2, six_Inks = 3, no_Inks = 4;
-constexpr uint32_t ordered_Dither = 2;  // page method 2: matrix 0, no diffusion
+constexpr uint32_t ordered_Dither = 2;  // halftone method 2: matrix 0, no diffusion
 
 class Line_Buffer_Test : public ::testing::Test {
 protected:
@@ -20,10 +20,6 @@ protected:
     void TearDown() override { seams::reset_All(); }
 };
 
-Line_Buffer* make_Buffer(uint32_t ink_Set, uint16_t width, uint32_t method, uint16_t right = 0,
-                         uint16_t res = 300) {
-    return new Line_Buffer(ink_Set, width, width, 0, right, res, res, nullptr, method);
-}
 
 // Plane rows for put_Planes: `planes` rows of `width` bytes, byte x of plane p = level(p, x).
 struct Plane_Rows {
@@ -131,7 +127,7 @@ TEST_F(Line_Buffer_Test, span_covers_the_inked_byte_columns_of_all_planes) {
         uint16_t first, end;
     } cases[] = {{0, 40, 47, 5, 6}, {2, 40, 47, 5, 6}, {1, 0, 0, 0, 1}, {3, 56, 63, 7, 8}, {0, 9, 50, 1, 7}};
     for (const Case& c : cases) {
-        Line_Buffer b(four_Inks, 64, 64, 0, 0, 300, 300, nullptr, ordered_Dither + 1);
+        Line_Buffer b(four_Inks, 64, 64, 0, 0, 300, 300, nullptr, ordered_Dither);
         Plane_Rows rows(4, 64, 0);
         for (int x = c.first_Pixel; x <= c.last_Pixel; ++x) rows.rows[c.plane][x] = 255;
         ASSERT_EQ(b.put_Planes(0, 64, rows.pointers, 0, 0), Line_Buffer::put_Copied);
@@ -168,7 +164,7 @@ TEST_F(Line_Buffer_Test, rows_4096_apart_reach_the_engine_as_the_same_row) {
 }
 
 TEST_F(Line_Buffer_Test, ordered_dither_at_1200_has_no_engine_and_prints_blank) {
-    Line_Buffer b(one_Ink, 64, 64, 0, 0, 1200, 1200, nullptr, ordered_Dither + 1);
+    Line_Buffer b(one_Ink, 64, 64, 0, 0, 1200, 1200, nullptr, ordered_Dither);
     EXPECT_EQ(b.get_Res_Code(), 5u);
     EXPECT_EQ(b.get_Engine(), nullptr);
     uint8_t* out = nullptr;

@@ -326,5 +326,6 @@ TEST(Rgb_Image, takes_the_band_and_keeps_the_option) {
     EXPECT_EQ(image.get_Width(), 65535u);
     EXPECT_EQ(image.get_Pixels(), pixels + 1);
     EXPECT_EQ(image.get_Color_Option(), 0u);
-    EXPECT_EQ(image.create_Converter(0, nullptr, nullptr, 0, 1, 0), 0u);
+    // Without a line buffer there is nothing to convert into.
+    EXPECT_EQ(image.create_Converter(0, nullptr, nullptr, 0, 1, 0), Rgb_Image::converter_No_Section);
 }
