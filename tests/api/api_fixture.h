@@ -82,7 +82,7 @@ public:
     // The project's default colour data, supplied by the front end itself.
     const uint8_t* block = test_data::default_Block().data();
     uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
-    uint8_t pixels[2 * 12] = {};
+    uint8_t pixels[4 * 12] = {};  // room for the bands of up to four rows that the tests send
     Output_Sink sink = {nullptr, 0x77};
 };
 
