@@ -40,10 +40,15 @@ uint32_t Print_Job::Create_Default_Job(const Output_Sink* sink, uint32_t* id) {
     return open_Job(sink, id, 1, 0, printer->get_Default_Mode());
 }
 
-uint32_t Print_Job::Start_Page(uint32_t id, uint32_t page_Method) {
+uint32_t Print_Job::check_Page_Start(uint32_t id) const {
     if (id != job_Id) return start_Page_Wrong_Id;
     if (state != state_Job_Open && state != state_Page_Ended) return start_Page_Wrong_State;
     if (!page_Renderer) return start_Page_No_Renderer;
+    return start_Page_Done;
+}
+
+uint32_t Print_Job::Start_Page(uint32_t id, uint32_t page_Method) {
+    if (uint32_t code = check_Page_Start(id)) return code;
     if (page_Renderer->begin_Raster(job_Mode, page_Method) != begin_Raster_Done) {
         return start_Page_Failed;
     }
@@ -51,10 +56,27 @@ uint32_t Print_Job::Start_Page(uint32_t id, uint32_t page_Method) {
     return start_Page_Done;
 }
 
-uint32_t Print_Job::Send_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y) {
+uint32_t Print_Job::Start_Page_With_Bounds(uint32_t id, uint16_t top, uint16_t bottom, uint16_t left,
+                                           uint16_t right, uint32_t page_Method) {
+    if (uint32_t code = check_Page_Start(id)) return code;
+    switch (page_Renderer->begin_Raster_Bounds(top, bottom, left, right, job_Mode, page_Method)) {
+        case begin_Raster_Done: break;
+        case begin_Raster_Out_Of_Limits: return start_Page_Out_Of_Limits;
+        default: return start_Page_Failed;
+    }
+    state = state_Page_Open;
+    return start_Page_Done;
+}
+
+uint32_t Print_Job::check_Band(uint32_t id) const {
     if (id != job_Id) return send_Image_Wrong_Id;
     if (state != state_Page_Open && state != state_Image_Sent) return send_Image_Wrong_State;
     if (!page_Renderer) return send_Image_No_Renderer;
+    return send_Image_Done;
+}
+
+uint32_t Print_Job::Send_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y) {
+    if (uint32_t code = check_Band(id)) return code;
     switch (page_Renderer->render_Image(x, y, image)) {
         case render_Image_Done: break;
         case render_Image_Above_Row: return send_Image_Above_Row;
@@ -62,6 +84,31 @@ uint32_t Print_Job::Send_Image(uint32_t id, Image_Source* image, uint32_t x, uin
     }
     state = state_Image_Sent;
     return send_Image_Done;
+}
+
+uint32_t Print_Job::Send_Queued_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y) {
+    if (uint32_t code = check_Band(id)) return code;
+    switch (page_Renderer->queue_Image(x, y, image)) {
+        case render_Image_Done: break;
+        case render_Image_Above_Row: return send_Image_Above_Row;
+        case render_Image_No_Memory: return send_Image_No_Memory;
+        default: return send_Image_No_Converter;
+    }
+    state = state_Image_Sent;
+    return send_Image_Done;
+}
+
+uint32_t Print_Job::Print_Test_Pattern(const Output_Sink* sink) {
+    uint32_t id = 0;
+    switch (Create_Default_Job(sink, &id)) {
+        case create_Job_Done: break;
+        case create_Job_Refused: return test_Pattern_Refused;
+        case create_Job_Wrong_State: return test_Pattern_Wrong_State;
+        default: return test_Pattern_Failed;
+    }
+    if (!page_Renderer || page_Renderer->render_Test_Pattern(printer->get_Input_Res_X(job_Mode)) != 0)
+        return test_Pattern_Failed;
+    return End_Job(id) == end_Job_Done ? test_Pattern_Done : test_Pattern_End_Failed;
 }
 
 uint32_t Print_Job::End_Page(uint32_t id) {

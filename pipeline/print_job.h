@@ -88,6 +88,19 @@ enum Abort_Status : uint32_t {
     abort_No_Renderer = 4,
 };
 
+enum Test_Pattern_Status : uint32_t {
+    test_Pattern_Done = 0,
+    test_Pattern_Refused = 1,      // the formatter refused the document
+    test_Pattern_Wrong_State = 2,
+    test_Pattern_End_Failed = 3,   // the job could not be ended
+    test_Pattern_Failed = 4,       // no job, or the pattern was not rendered (the job stays open)
+};
+
+// Start_Page_With_Bounds answers the Start_Page codes, and this one.
+constexpr uint32_t start_Page_Out_Of_Limits = 5;
+// Send_Queued_Image answers the Send_Image codes, and this one.
+constexpr uint32_t send_Image_No_Memory = 1;
+
 class Print_Job {
 public:
     explicit Print_Job(Printer* printer);  // printer: not owned, not null
@@ -113,6 +126,13 @@ public:
     // Ends the job, dropping an open page without closing it with the formatter.
     uint32_t Abort_Job(uint32_t id);
     uint32_t Abort_Current_Job() { return Abort_Job(job_Id); }
+    // A default job with the renderer's test pattern, ended when the pattern rendered.
+    uint32_t Print_Test_Pattern(const Output_Sink* sink);
+    // Start_Page with bounds of the caller's, inside the page limits.
+    uint32_t Start_Page_With_Bounds(uint32_t id, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right,
+                                    uint32_t page_Method);
+    // Send_Image through the renderer's pending list; the list owns the image from then on.
+    uint32_t Send_Queued_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y);
     Print_Job* get_Self() { return this; }
 
     uint32_t get_State() const { return state; }
@@ -121,6 +141,8 @@ public:
     Page_Renderer* get_Page_Renderer() const { return page_Renderer; }
 
 private:
+    uint32_t check_Page_Start(uint32_t id) const;
+    uint32_t check_Band(uint32_t id) const;
     uint32_t open_Job(const Output_Sink* sink, uint32_t* id, uint32_t document_Mode,
                       uint32_t job_Option, uint32_t kept_Mode);
 

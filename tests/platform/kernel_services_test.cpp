@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "data_module_support.h"
+#include "support/data_module_support.h"
 #include "platform/kernel_services.h"
 #include "support/seams.h"
 

@@ -22,7 +22,7 @@ Bytes make_Block(uint32_t size, uint32_t seed) {
 }
 
 std::string source_Dir() {
-    // This file lives in <source>/tests/platform/.
+    // This file lives in <source>/tests/support/.
     std::string path = __FILE__;
     for (int level = 0; level < 3; ++level) path = path.substr(0, path.find_last_of('/'));
     return path;
