@@ -59,11 +59,14 @@ struct Plane_Pass {
     uint32_t dots;      // dots set in this pass
 };
 
+// A threshold base that no accumulation reaches: a level 0 never gets a dot.
+constexpr int32_t no_Dot_Base = 1 << 20;
+
 // What one level reads for a dot column, looked up once per pixel.
 struct Level_Terms {
     int32_t value;                // L << shift
-    int32_t inked;                // 1 when L is not 0: a level 0 never gets a dot
-    int32_t base;                 // threshold base
+    int32_t inked;                // 1 when L is not 0
+    int32_t base;                 // threshold base; no_Dot_Base for a plane alone at level 0
     const int32_t* noise;         // noise row
     const Weight_Terms* weights;  // weight class
 };
@@ -88,23 +91,26 @@ struct Modulated_Rule {
 struct Plain_Rule {
     int shift;
 
-    void look_Up(int, Level_Terms& t) const { t.weights = &Weight_Classes[k9]; }
-    static int32_t threshold(const Level_Terms&, uint32_t) { return 0; }
+    void look_Up(int, Level_Terms& t) const {
+        t.base = 0;
+        t.weights = &Weight_Classes[k9];
+    }
+    static int32_t threshold(const Level_Terms& t, uint32_t) { return t.base; }
 };
 
 // Step 1 of a dot column: its level and what the rows above left for it.
 inline void accumulate(Plane_Pass& p, int32_t value) { p.acc = wrap_16(p.acc + value + *p.cell); }
 
-// A dot (hit 1) or none (hit 0), without a branch.
-inline void mark_Dot(Plane_Pass& p, int32_t hit, int32_t byte, int32_t bit) {
-    const int32_t mask = -hit;
-    p.out[byte] = uint8_t(p.out[byte] | (bit & mask));
+// Sets the bit of a dot (hit 1) or none (hit 0), without a branch.
+inline void mark_Bit(Plane_Pass& p, int32_t hit, int32_t byte, int32_t bit) {
+    p.out[byte] = uint8_t(p.out[byte] | (bit & -hit));
     p.dots += uint32_t(hit);
-    p.acc = wrap_16(p.acc - (dot_Value & mask));
 }
 
 // The last step of a dot column: the shares of acc under class k. Each term
-// is rounded down on its own (an arithmetic shift); keep the terms apart.
+// is rounded down on its own (an arithmetic shift); keep the terms apart. The
+// right share needs no wrap: the shares are fractions of e rounded down, so
+// e - down - side lies between e and a few units above e x 3/8.
 template <int Dir>
 inline void diffuse(Plane_Pass& p, const Weight_Terms& k) {
     const int32_t e = p.acc;
@@ -114,15 +120,19 @@ inline void diffuse(Plane_Pass& p, const Weight_Terms& k) {
                          (sixteenth & k.side_Sixteenth_Again);
     p.cell[-Dir] = int16_t(p.pending + side);  // the side target: its down share plus this side share
     p.pending = down;                          // this column's entry, completed by the next column
-    p.acc = wrap_16(e - down - side);
+    p.acc = e - (down + side);
     p.cell += Dir;
 }
 
 // A plane that decides its dots alone: a dot when acc exceeds the threshold.
+// A dot's acc is above the threshold (at least 0), so taking the dot's value
+// away cannot leave 16 bits.
 template <int Dir, class Rule>
 inline void step_Alone(Plane_Pass& p, const Level_Terms& t, uint32_t noise_Pos, int32_t byte, int32_t bit) {
-    const int32_t hit = int32_t(p.acc > Rule::threshold(t, noise_Pos)) & t.inked;
-    mark_Dot(p, hit, byte, bit);
+    const int32_t acc = p.acc;
+    const bool hit = acc > Rule::threshold(t, noise_Pos);
+    p.acc = hit ? acc - dot_Value : acc;
+    mark_Bit(p, hit, byte, bit);
     diffuse<Dir>(p, *t.weights);
 }
 
@@ -130,15 +140,18 @@ inline void step_Alone(Plane_Pass& p, const Level_Terms& t, uint32_t noise_Pos, 
 // one decision on the summed accumulations against the threshold of the summed
 // level; the dot goes to plane 0 when its accumulation is strictly the larger,
 // else to plane 1, never to a plane of level 0. Both diffuse with the class of
-// the summed level.
+// the summed level. Plane 1 may take a dot with a negative acc, so its
+// subtraction wraps.
 template <int Dir, class Rule>
 inline void step_Joint(Plane_Pass& p0, Plane_Pass& p1, const Level_Terms& sum, int32_t inked_0, int32_t inked_1,
                        uint32_t noise_Pos, int32_t byte, int32_t bit) {
     const int32_t over = int32_t(p0.acc + p1.acc > Rule::threshold(sum, noise_Pos));
     const int32_t to_0 = over & int32_t(p0.acc > p1.acc) & inked_0;
     const int32_t to_1 = over & (to_0 ^ 1) & inked_1;
-    mark_Dot(p0, to_0, byte, bit);
-    mark_Dot(p1, to_1, byte, bit);
+    p0.acc -= dot_Value & -to_0;  // above 0 when it takes the dot
+    p1.acc = wrap_16(p1.acc - (dot_Value & -to_1));
+    mark_Bit(p0, to_0, byte, bit);
+    mark_Bit(p1, to_1, byte, bit);
     diffuse<Dir>(p0, *sum.weights);
     diffuse<Dir>(p1, *sum.weights);
 }
@@ -172,6 +185,7 @@ struct Diffusion_Column {
             if (i < pair) continue;
             if (i < colour_Planes) colour.look_Up(level, terms[i]);
             else other.look_Up(level, terms[i]);
+            if (level == 0) terms[i].base = no_Dot_Base;
         }
         if (Joint) {
             const int l0 = plane[0].in[x], l1 = plane[1].in[x];
@@ -181,6 +195,8 @@ struct Diffusion_Column {
             } else {
                 colour.look_Up(l0, terms[0]);
                 colour.look_Up(l1, terms[1]);
+                if (l0 == 0) terms[0].base = no_Dot_Base;
+                if (l1 == 0) terms[1].base = no_Dot_Base;
             }
         }
     }
@@ -223,11 +239,19 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
     }
     const int rep = engine.rep;
     uint32_t noise_Pos = engine.noise_Pos;
-    for (int n = count; n > 0; --n, x += Dir) {
-        column.load_Pixel(x);
-        for (int r = rep; r > 0; --r, d += Dir) {
+    if (rep == 1) {  // one dot column per pixel, the road of every page
+        for (int n = count; n > 0; --n, x += Dir, d += Dir) {
+            column.load_Pixel(x);
             column.template step<Dir>(noise_Pos, d >> 3, 0x80 >> (d & 7));
             noise_Pos = (noise_Pos + 1) & 1023;
+        }
+    } else {
+        for (int n = count; n > 0; --n, x += Dir) {
+            column.load_Pixel(x);
+            for (int r = rep; r > 0; --r, d += Dir) {
+                column.template step<Dir>(noise_Pos, d >> 3, 0x80 >> (d & 7));
+                noise_Pos = (noise_Pos + 1) & 1023;
+            }
         }
     }
     engine.noise_Pos = noise_Pos;

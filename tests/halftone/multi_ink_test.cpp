@@ -1,0 +1,372 @@
+// The three-, four- and six-ink kernels: the joint dot rule at its edges, the
+// table sets of each plane group, the six-ink plane order and dot densities,
+// and every kernel against the reference model in every setting.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine_and_model.h"
+#include "halftone/halftone_engine.h"
+#include "halftone/halftone_tables.h"
+
+namespace {
+
+struct Destroy {
+    void operator()(Halftone_Engine* e) const { destroy_Halftone_Engine(e); }
+};
+using Engine = std::unique_ptr<Halftone_Engine, Destroy>;
+
+constexpr int width = 8;
+constexpr int row_Y = 1;  // an odd row: one forward pass, noise from position 192
+const uint32_t noise_At_Pixel_0 = uint32_t(Threshold_Noise[0][row_Y]);
+
+// The threshold of level L in a set at the first pixel of row_Y.
+int32_t threshold(const int32_t* base, const uint32_t* rows, int level) {
+    return Threshold_Noise[rows ? rows[level] : 0][noise_At_Pixel_0] + base[level];
+}
+int32_t threshold_S1(int level) { return threshold(Base_S1, Noise_Row_S1, level); }
+
+// One pixel (pixel 0 of row_Y) through a fresh engine whose planes start with
+// the given running errors; levels are per input plane.
+struct One_Pixel {
+    Engine engine;
+    std::vector<uint8_t> out;
+
+    One_Pixel(uint32_t ink_Set, const std::vector<int>& levels, const std::vector<int>& acc, uint32_t res_Code = 0,
+              uint32_t variant = 0)
+        : engine(create_Halftone_Engine(ink_Set, 0, width, variant, res_Code, nullptr)) {
+        const int planes = plane_Count(ink_Set);
+        std::vector<uint8_t> in(size_t(planes) * width, 0);
+        for (int p = 0; p < planes; ++p) {
+            in[size_t(p) * width] = uint8_t(levels[p]);
+            engine->err_Right[p] = int16_t(acc[p]);
+        }
+        out.assign(size_t(planes) * engine->plane_Bytes(), 0);
+        run_Halftone_Engine(engine.get(), in.data(), out.data(), row_Y, 0, 1);
+    }
+    // The dot of pixel 0 in output plane k.
+    bool dot(int k) const { return (out[size_t(k) * engine->plane_Bytes()] & 0x80) != 0; }
+    int16_t acc(int slot) const { return engine->err_Right[slot]; }
+    // With one forward pixel from zero errors, entry 1 holds down + side.
+    int16_t entry(int slot) const { return engine->err_Row[slot][1]; }
+};
+
+// Running error and entry 1 after one pixel whose accumulation became e, diffused by class k.
+struct Shares {
+    int32_t right, entry;
+};
+Shares k9_Shares(int32_t e) { return {e - 2 * (e >> 2), 2 * (e >> 2)}; }
+Shares k5_Shares(int32_t e) { return {e - (e >> 3) - (e >> 2) - (e >> 4), (e >> 3) + (e >> 2) + (e >> 4)}; }
+Shares k2_Shares(int32_t e) { return {e - 2 * (e >> 3), 2 * (e >> 3)}; }
+
+}  // namespace
+
+// Levels 47 and 47 decide jointly at level 94: with equal accumulations each
+// above its own threshold, only one dot is set, in plane 1.
+TEST(Joint_Rule, applies_while_both_levels_are_below_48) {
+    for (uint32_t ink_Set : {1u, 2u}) {
+        const int32_t a = threshold_S1(47) + 10;  // each plane alone would dot
+        ASSERT_GT(2 * a, threshold_S1(94));
+        One_Pixel px(ink_Set, {47, 47, 0, 0}, {a - 47 * 16, a - 47 * 16, 0, 0});
+        EXPECT_FALSE(px.dot(0));
+        EXPECT_TRUE(px.dot(1));
+        EXPECT_EQ(px.engine->dot_Count[0], 0u);
+        EXPECT_EQ(px.engine->dot_Count[1], 1u);
+        // Both diffuse with W1[94] = k9.
+        EXPECT_EQ(px.acc(0), k9_Shares(a).right);
+        EXPECT_EQ(px.acc(1), k9_Shares(a - 4080).right);
+    }
+}
+
+TEST(Joint_Rule, does_not_apply_with_a_level_of_48) {
+    // 48 and 0: plane 0 decides alone; plane 1 at level 0 diffuses with
+    // W1[0] = k2, not with the class of the sum.
+    const int32_t a = threshold_S1(48) + 1;
+    One_Pixel px(1, {48, 0, 0}, {a - 48 * 16, 1000, 0});
+    EXPECT_TRUE(px.dot(0));
+    EXPECT_FALSE(px.dot(1));
+    EXPECT_EQ(px.acc(1), k2_Shares(1000).right);
+    // 0 and 48: plane 1 alone with its own threshold; both would dot alone.
+    const int32_t b = threshold_S1(48) + 1;
+    One_Pixel other(1, {0, 48, 0}, {30000, b - 48 * 16, 0});
+    EXPECT_FALSE(other.dot(0));
+    EXPECT_TRUE(other.dot(1));
+}
+
+TEST(Joint_Rule, a_sum_equal_to_the_threshold_sets_no_dot) {
+    const int32_t t = threshold_S1(30);
+    // Levels 10 and 20 add 160 and 320; plane 1 accumulates 320 from 0.
+    One_Pixel equal(1, {10, 20, 0}, {t - 320 - 160, 0, 0});
+    EXPECT_FALSE(equal.dot(0));
+    EXPECT_FALSE(equal.dot(1));
+    One_Pixel above(1, {10, 20, 0}, {t - 320 - 160 + 1, 0, 0});
+    EXPECT_TRUE(above.dot(0));  // acc_0 = t - 319 is the larger
+    EXPECT_FALSE(above.dot(1));
+}
+
+TEST(Joint_Rule, equal_accumulations_give_the_dot_to_plane_1) {
+    const int32_t a = threshold_S1(20) / 2 + 1;  // levels 10 and 10
+    One_Pixel px(2, {10, 10, 0, 0}, {a - 160, a - 160, 0, 0});
+    EXPECT_FALSE(px.dot(0));
+    EXPECT_TRUE(px.dot(1));
+}
+
+TEST(Joint_Rule, a_level_of_0_never_takes_the_dot) {
+    // L0 = 0: plane 1 takes it, even with a negative accumulation, which
+    // then wraps: -29000 - 4080 is stored as 32456.
+    One_Pixel to_1(1, {0, 5, 0}, {30000, -29000 - 80, 0});
+    EXPECT_FALSE(to_1.dot(0));
+    EXPECT_TRUE(to_1.dot(1));
+    const int32_t e1 = int16_t(-29000 - 4080);
+    EXPECT_EQ(e1, 32456);
+    EXPECT_EQ(to_1.acc(1), e1 - (e1 >> 3) - (e1 >> 2));  // both diffuse with W1[5] = k4
+    // L1 = 0 with acc_0 <= acc_1: no dot at all, although plane 0 has ink.
+    One_Pixel none(1, {5, 0, 0}, {2000, 3000, 0});
+    EXPECT_FALSE(none.dot(0));
+    EXPECT_FALSE(none.dot(1));
+    // Both levels 0: no dot; both diffuse with W1[0] = k2.
+    One_Pixel zero(2, {0, 0, 0, 0}, {3000, 3000, 0, 0});
+    EXPECT_FALSE(zero.dot(0));
+    EXPECT_FALSE(zero.dot(1));
+    EXPECT_EQ(zero.acc(0), k2_Shares(3000).right);
+    EXPECT_EQ(zero.acc(1), k2_Shares(3000).right);
+}
+
+TEST(Joint_Rule, both_planes_diffuse_with_the_class_of_the_summed_level) {
+    // Levels 10 and 20: W1[30] = k9, where W1[10] is k5 and W1[20] k9.
+    One_Pixel px(1, {10, 20, 0}, {100, 100, 0});
+    EXPECT_FALSE(px.dot(0));
+    EXPECT_EQ(px.acc(0), k9_Shares(260).right);
+    EXPECT_EQ(px.entry(0), k9_Shares(260).entry);
+    EXPECT_EQ(px.acc(1), k9_Shares(420).right);
+}
+
+TEST(Joint_Rule, plane_2_and_plane_3_always_decide_alone) {
+    // Planes 0 and 1 at 40 (joint, no dot from zero errors); plane 2 at 10
+    // above its own threshold dots and diffuses with W1[10] = k5.
+    const int32_t a2 = threshold_S1(10) + 1;
+    One_Pixel three(1, {40, 40, 10}, {0, 0, a2 - 160});
+    EXPECT_TRUE(three.dot(2));
+    EXPECT_EQ(three.acc(2), k5_Shares(a2 - 4080).right);
+    // Four inks: plane 3 at level 20 beside planes 0 and 1 at level 10.
+    const int32_t a3 = threshold_S1(20) + 1;
+    One_Pixel four(2, {10, 10, 0, 20}, {0, 0, 0, a3 - 320});
+    EXPECT_TRUE(four.dot(3));
+    EXPECT_FALSE(four.dot(0));
+    EXPECT_FALSE(four.dot(1));
+}
+
+TEST(Four_Ink_Kernel, plane_3_takes_its_own_set_and_shift) {
+    // variant 1, res_Code 3: table_Set 4, planes 0 to 2 S4 at shift 3, plane 3 S5 at shift 2.
+    const int32_t t4 = threshold(Base_S4, Noise_Row_S4, 100), t5 = threshold(Base_S5, Noise_Row_S5, 100);
+    for (int32_t delta : {0, 1}) {
+        One_Pixel px(2, {0, 0, 100, 100}, {0, 0, t4 - 800 + delta, t5 - 400 + delta}, 3, 1);
+        ASSERT_EQ(px.engine->table_Set, 4);
+        EXPECT_EQ(px.dot(2), delta == 1);
+        EXPECT_EQ(px.dot(3), delta == 1);
+    }
+}
+
+TEST(Four_Ink_Kernel, table_sets_1_and_3_leave_the_row_blank) {
+    for (int16_t table_Set : {int16_t(1), int16_t(3)}) {
+        Engine e(create_Halftone_Engine(2, 0, 16, 0, 0, nullptr));
+        e->table_Set = table_Set;
+        e->err_Right[0] = 7;
+        e->err_Row[3][17] = 5;
+        std::vector<uint8_t> in(4 * 16, 255), out(8, 0xFF);
+        run_Halftone_Engine(e.get(), in.data(), out.data(), 0, 0, 16);
+        EXPECT_EQ(out, std::vector<uint8_t>(8, 0));
+        EXPECT_EQ(e->err_Right[0], 7);
+        EXPECT_EQ(e->noise_Pos, uint32_t(Threshold_Noise[0][0]));
+        EXPECT_EQ(e->err_Row[3][16], 5);  // the backward fix-up
+        EXPECT_EQ(e->err_Row[3][17], 0);
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(e->dot_Count[s], 0u);
+    }
+}
+
+TEST(Three_Ink_Kernel, table_set_1_gives_the_result_of_table_set_2) {
+    Level_Source source(5);
+    Engine a(create_Halftone_Engine(1, 0, 32, 0, 0, nullptr)), b(create_Halftone_Engine(1, 0, 32, 0, 0, nullptr));
+    a->table_Set = 1;
+    for (int y = 0; y < 6; ++y) {
+        const std::vector<uint8_t> in = source.row(3, 32);
+        std::vector<uint8_t> out_A(12), out_B(12);
+        run_Halftone_Engine(a.get(), in.data(), out_A.data(), uint16_t(y), 0, 32);
+        run_Halftone_Engine(b.get(), in.data(), out_B.data(), uint16_t(y), 0, 32);
+        EXPECT_EQ(out_A, out_B);
+        EXPECT_EQ(a->err_Right[0], b->err_Right[0]);
+    }
+}
+
+TEST(Multi_Ink_Kernels, a_method_above_3_clears_the_row_and_changes_nothing) {
+    for (uint32_t ink_Set : {1u, 2u, 3u}) {
+        Engine e(create_Halftone_Engine(ink_Set, 0, 16, 0, 0, nullptr));
+        e->method = 4;
+        e->err_Right[0] = 33;
+        const int planes = plane_Count(ink_Set);
+        std::vector<uint8_t> in(size_t(planes) * 16, 255), out(size_t(planes) * 2, 0xFF);
+        run_Halftone_Engine(e.get(), in.data(), out.data(), 1, 0, 16);
+        EXPECT_EQ(out, std::vector<uint8_t>(size_t(planes) * 2, 0)) << ink_Set;
+        EXPECT_EQ(e->err_Right[0], 33);
+        EXPECT_EQ(e->dot_Count[0], 0u);
+        EXPECT_EQ(e->err_Row[0][1], 0);
+    }
+}
+
+TEST(Multi_Ink_Kernels, ordered_dither_dots_full_ink_always_and_no_ink_never) {
+    for (uint32_t ink_Set : {1u, 2u}) {
+        for (uint32_t method : {2u, 3u}) {
+            Engine e(create_Halftone_Engine(ink_Set, method, 32, 0, 0, nullptr));
+            const int planes = plane_Count(ink_Set);
+            std::vector<uint8_t> in(size_t(planes) * 32, 0), out(size_t(planes) * 4);
+            for (int p = 0; p < planes; p += 2) std::fill(in.begin() + p * 32, in.begin() + p * 32 + 32, 255);
+            for (int y = 0; y < 16; ++y) {
+                run_Halftone_Engine(e.get(), in.data(), out.data(), uint16_t(y), 0, 32);
+                for (int p = 0; p < planes; ++p)
+                    for (int b = 0; b < 4; ++b) EXPECT_EQ(out[p * 4 + b], p % 2 ? 0 : 0xFF);
+            }
+            EXPECT_EQ(e->dot_Count[0], 16u * 32u);
+            EXPECT_EQ(e->dot_Count[1], 0u);
+        }
+    }
+}
+
+TEST(Six_Ink_Kernel, output_planes_hold_input_planes_0_1_2_4_5_3) {
+    const int out_Of[6] = {0, 1, 2, 5, 3, 4};
+    for (int p = 0; p < 6; ++p) {
+        Engine e(create_Halftone_Engine(3, 0, 16, 0, 0, nullptr));
+        std::vector<uint8_t> in(6 * 16, 0), out(6 * 2);
+        std::fill(in.begin() + p * 16, in.begin() + p * 16 + 16, 255);
+        run_Halftone_Engine(e.get(), in.data(), out.data(), 1, 0, 16);
+        for (int k = 0; k < 6; ++k) {
+            const uint8_t expected = k == out_Of[p] ? 0xFF : 0;
+            EXPECT_EQ(out[k * 2], expected) << "input " << p << " output " << k;
+            EXPECT_EQ(out[k * 2 + 1], expected) << "input " << p << " output " << k;
+        }
+        for (int s = 0; s < 6; ++s) EXPECT_EQ(e->dot_Count[s], s == p ? 16u : 0u);
+    }
+}
+
+TEST(Six_Ink_Kernel, planes_decide_alone_even_at_low_levels) {
+    // Planes 0 and 1 at 10 and 20, each above its own threshold: both dot.
+    const int32_t a0 = threshold_S1(10) + 1, a1 = threshold_S1(20) + 1;
+    One_Pixel px(3, {10, 20, 0, 0, 0, 0}, {a0 - 160, a1 - 320, 0, 0, 0, 0});
+    EXPECT_TRUE(px.dot(0));
+    EXPECT_TRUE(px.dot(1));
+    EXPECT_EQ(px.acc(0), k5_Shares(a0 - 4080).right);  // W1[10], not W1[30]
+}
+
+TEST(Six_Ink_Kernel, table_sets_4_and_6_split_the_planes_into_two_groups) {
+    // table_Set 4 (variant 1, res_Code 3): planes 0 to 2 S4 at shift 3, planes
+    // 3 to 5 S5 at shift 2; the shares follow W4[100] = k12... W5[100] = k9.
+    const int32_t t4 = threshold(Base_S4, Noise_Row_S4, 100), t5 = threshold(Base_S5, Noise_Row_S5, 100);
+    for (int32_t delta : {0, 1}) {
+        One_Pixel px(3, {100, 0, 0, 100, 0, 0}, {t4 - 800 + delta, 0, 0, t5 - 400 + delta, 0, 0}, 3, 1);
+        ASSERT_EQ(px.engine->table_Set, 4);
+        EXPECT_EQ(px.dot(0), delta == 1);
+        EXPECT_EQ(px.dot(5), delta == 1);  // input plane 3
+    }
+    // table_Set 6 (variant 1, res_Code 6): S6 at shift 1 and S7 (noise row 0) at shift 0.
+    const int32_t t6 = threshold(Base_S6, nullptr, 100), t7 = threshold(Base_S7, nullptr, 100);
+    for (int32_t delta : {0, 1}) {
+        One_Pixel px(3, {100, 0, 0, 0, 100, 0}, {t6 - 200 + delta, 0, 0, 0, t7 - 100 + delta, 0}, 6, 1);
+        ASSERT_EQ(px.engine->table_Set, 6);
+        EXPECT_EQ(px.dot(0), delta == 1);
+        EXPECT_EQ(px.dot(3), delta == 1);  // input plane 4
+    }
+}
+
+TEST(Six_Ink_Kernel, method_1_runs_as_method_0) {
+    Engine zero(create_Halftone_Engine(3, 0, 32, 0, 5, nullptr)), one(create_Halftone_Engine(3, 1, 32, 0, 5, nullptr));
+    ASSERT_TRUE(zero && one);
+    Level_Source source(9);
+    for (int y = 0; y < 8; ++y) {
+        const std::vector<uint8_t> in = source.row(6, 32);
+        std::vector<uint8_t> out_0(24), out_1(24);
+        run_Halftone_Engine(zero.get(), in.data(), out_0.data(), uint16_t(y), 0, 32);
+        run_Halftone_Engine(one.get(), in.data(), out_1.data(), uint16_t(y), 0, 32);
+        EXPECT_EQ(out_0, out_1);
+        EXPECT_EQ(zero->noise_Pos, one->noise_Pos);
+        for (int s = 0; s < 6; ++s) {
+            EXPECT_EQ(zero->err_Right[s], one->err_Right[s]);
+            EXPECT_EQ(zero->dot_Count[s], one->dot_Count[s]);
+            EXPECT_TRUE(std::equal(zero->err_Row[s], zero->err_Row[s] + 34, one->err_Row[s]));
+        }
+    }
+}
+
+// Uniform full ink from zero errors: a level of 255 adds 255 << shift per dot
+// column, a dot takes 4080. Per pass that is every column at table_Set 2,
+// about one in four at 5 (shift 2), one in two at 3 (shift 3), one in eight
+// (planes 0 to 2) and one in sixteen (planes 3 to 5) at 6. Every engine with
+// table_Set 6 runs both passes, so its rows hold about twice that.
+TEST(Six_Ink_Kernel, uniform_full_ink_densities) {
+    struct Case {
+        uint32_t variant, res_Code;
+        int16_t table_Set;
+        double colour_Density, other_Density;  // dots per dot column of a row
+    };
+    const Case cases[] = {{0, 0, 2, 1.0, 1.0}, {0, 5, 5, 0.25, 0.25}, {2, 5, 3, 0.5, 0.5}, {1, 6, 6, 0.25, 0.125}};
+    for (const Case& c : cases) {
+        Engine e(create_Halftone_Engine(3, 0, 256, c.variant, c.res_Code, nullptr));
+        ASSERT_TRUE(e);
+        ASSERT_EQ(e->table_Set, c.table_Set);
+        const int columns = 256 * e->rep, rows = 64;
+        std::vector<uint8_t> in(6 * 256, 255), out(size_t(6) * e->plane_Bytes());
+        for (int y = 0; y < rows; ++y) run_Halftone_Engine(e.get(), in.data(), out.data(), uint16_t(y), 0, 256);
+        for (int s = 0; s < 6; ++s) {
+            const double expected = (s < 3 ? c.colour_Density : c.other_Density) * columns * rows;
+            EXPECT_NEAR(double(e->dot_Count[s]), expected, expected * 0.03 + 2)
+                << "table set " << c.table_Set << " slot " << s;
+        }
+    }
+}
+
+TEST(Six_Ink_Kernel, ordered_dither_is_refused_and_would_leave_the_row_blank) {
+    EXPECT_EQ(create_Halftone_Engine(3, 2, 16, 0, 0, nullptr), nullptr);
+    Engine e(create_Halftone_Engine(3, 0, 16, 0, 0, nullptr));
+    e->method = 2;
+    std::vector<uint8_t> in(6 * 16, 255), out(12, 0xFF);
+    run_Halftone_Engine(e.get(), in.data(), out.data(), 1, 0, 16);
+    EXPECT_EQ(out, std::vector<uint8_t>(12, 0));
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(e->dot_Count[s], 0u);
+}
+
+TEST(Multi_Ink_Kernels, rep_2_advances_the_noise_by_two_per_pixel_and_pass) {
+    for (uint32_t ink_Set : {1u, 2u, 3u}) {
+        Engine e(create_Halftone_Engine(ink_Set, 0, 16, 0, 3, nullptr));  // rep 2, one pass
+        const int planes = plane_Count(ink_Set);
+        std::vector<uint8_t> in(size_t(planes) * 16, 128), out(size_t(planes) * 4);
+        run_Halftone_Engine(e.get(), in.data(), out.data(), 5, 2, 10);
+        EXPECT_EQ(e->noise_Pos, (uint32_t(Threshold_Noise[0][5]) + 20) & 1023) << ink_Set;
+        // rep 2 and both passes: res_Code 6, with variant 1 for six inks (table_Set 6, not 7)
+        Engine both(create_Halftone_Engine(ink_Set, 0, 16, ink_Set == 3 ? 1 : 0, 6, nullptr));
+        run_Halftone_Engine(both.get(), in.data(), out.data(), 5, 2, 10);
+        EXPECT_EQ(both->noise_Pos, (uint32_t(Threshold_Noise[0][5]) + 40) & 1023) << ink_Set;
+    }
+}
+
+// Each kernel against the model over every table set (and some without one),
+// rep 1, 2 and 4, one pass and both, for every method it serves.
+TEST(Multi_Ink_Kernels, match_the_model_in_every_setting) {
+    const int16_t shift_For[9] = {4, 4, 4, 3, 3, 2, 1, 0, 2};
+    for (uint32_t ink_Set : {1u, 2u, 3u}) {
+        for (uint32_t method : {0u, 1u, 2u, 3u}) {
+            for (uint32_t res_Code : {0u, 3u, 4u}) {
+                if (method >= 2 && (ink_Set == 3 || res_Code != 0)) continue;  // refused
+                for (int16_t table_Set = 0; table_Set <= 8; ++table_Set) {
+                    for (int16_t both : {int16_t(0), int16_t(1)}) {
+                        const int16_t colour = shift_For[table_Set];
+                        const int16_t other = int16_t(table_Set == 4 ? 2 : table_Set == 6 ? 0 : colour);
+                        SCOPED_TRACE(testing::Message() << "ink set " << ink_Set << " method " << method << " res "
+                                                        << res_Code << " set " << table_Set << " both " << both);
+                        Engine_And_Model pair({ink_Set, method, res_Code, table_Set, both, colour, other}, 40);
+                        pair.run_Rows(uint32_t(ink_Set * 101 + table_Set * 7 + res_Code), 8);
+                        if (HasFatalFailure()) return;
+                    }
+                }
+            }
+        }
+    }
+}
