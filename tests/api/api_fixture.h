@@ -24,6 +24,7 @@ public:
         garnotix_test::clear_Calls();
         garnotix_test::clear_Forced_Answers();
         std::memset(&control, 0, sizeof control);
+        std::memset(pixels, 255, sizeof pixels);  // white: the bands send no rows
         ASSERT_FALSE(test_data::default_Block().empty());
         control.color_Table = block;
         control.output_Sink = &sink;
@@ -82,7 +83,7 @@ public:
     // The project's default colour data, supplied by the front end itself.
     const uint8_t* block = test_data::default_Block().data();
     uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
-    uint8_t pixels[4 * 12] = {};  // room for the bands of up to four rows that the tests send
+    uint8_t pixels[4 * 12];  // room for the bands of up to four rows that the tests send
     Output_Sink sink = {nullptr, 0x77};
 };
 

@@ -66,7 +66,7 @@ TEST(Shared_Library, runs_a_job_through_the_loaded_functions) {
     const uint8_t* block = test_data::default_Block().data();
     ASSERT_FALSE(test_data::default_Block().empty());
     static const uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
-    static const uint8_t pixels[12] = {};
+    static const uint8_t pixels[12] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};  // white
     const Output_Sink sink = {nullptr, 0};
     IPC_Control control;
     std::memset(&control, 0, sizeof control);
