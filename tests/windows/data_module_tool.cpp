@@ -10,7 +10,8 @@
 //   data_module_tool make-block SEED OUT.bin
 //       writes a colour-table block: five dimensions (4, 6, 2, 4, 2), every
 //       entry of ink set k pointing at section k (a curve, three, four and six
-//       grids of 17^3 nodes), the nodes filled with seeded pseudo-random levels.
+//       grids of 17^3 nodes), the nodes filled with seeded pseudo-random levels
+//       but white, which takes no ink.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -93,6 +94,7 @@ int make_Block(uint32_t seed, const char* out) {
     for (uint32_t d : dims) put_U32(block, d);
     for (uint32_t e = 0; e < entries; ++e) put_U32(block, section_Offset[e / per_Ink_Set]);
     for (uint32_t e = 0; e < entries; ++e) put_U32(block, section_Size[e / per_Ink_Set]);
+    const size_t sections = block.size();
     uint32_t state = seed ? seed : 1;
     for (uint32_t i = 0; i < total; ++i) {
         state ^= state << 13;
@@ -100,6 +102,10 @@ int make_Block(uint32_t seed, const char* out) {
         state ^= state << 5;
         block.push_back(static_cast<uint8_t>(state));
     }
+    // White takes no ink: curve byte 0 (no darkness) and node (0, 0, 0) of every grid.
+    block[sections] = 0;
+    for (int k = 1; k < 4; ++k)
+        for (uint32_t g = 0; g < section_Size[k] / grid; ++g) block[sections + section_Offset[k] + g * grid] = 0;
     return write_File(out, block.data(), block.size()) ? 0 : 2;
 }
 
