@@ -1,0 +1,86 @@
+// A front end in miniature for the export tests: one control block with its
+// settings, sink and a colour-table block of its own, and the formatter log.
+#ifndef PELODRUN_TESTS_API_API_FIXTURE_H
+#define PELODRUN_TESTS_API_API_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/pelodrun.h"
+#include "formatter/garnotix_test.h"
+#include "pipeline/printer.h"
+#include "support/seams.h"
+
+using garnotix_test::Function;
+
+class Api_Test : public ::testing::Test {
+public:
+    void SetUp() override {
+        seams::reset_All();
+        garnotix_test::clear_Calls();
+        garnotix_test::clear_Forced_Answers();
+        std::memset(&control, 0, sizeof control);
+        control.color_Table = block;
+        control.output_Sink = &sink;
+        control.settings = settings;
+        control.job_Mode = 2;  // 600 dpi
+        control.paper_Size = 0;
+        control.media_Type = 1;
+        control.ink_Set = 9;   // from the cartridges
+        control.page_Method = 1;
+        control.pixels = pixels;
+        control.rows = 2;
+        control.width = 4;
+        control.bytes_Per_Row = 12;
+    }
+    void TearDown() override {
+        IPCdestroy_printer(&control);
+        seams::reset_All();
+        garnotix_test::clear_Calls();
+        garnotix_test::clear_Forced_Answers();
+    }
+
+    Printer* printer() { return static_cast<Printer*>(control.printer); }
+
+    std::vector<Function> functions() const {
+        std::vector<Function> list;
+        for (const auto& call : garnotix_test::calls()) list.push_back(call.function);
+        return list;
+    }
+    const garnotix_test::Call* last(Function function) const {
+        const auto& calls = garnotix_test::calls();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+            if (it->function == function) return &*it;
+        }
+        return nullptr;
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> list;
+        for (const auto& report : seams::reports()) {
+            EXPECT_EQ(report.module_Tag, "varnok.DLL");
+            list.push_back(report.message);
+        }
+        return list;
+    }
+
+    void create() { ASSERT_TRUE(IPCcreate_printer(&control)); }
+    void open_Job() {
+        create();
+        ASSERT_TRUE(IPCcreate_job(&control));
+    }
+    void open_Page() {
+        open_Job();
+        ASSERT_TRUE(IPCstart_page(&control));
+    }
+
+    IPC_Control control;
+    uint8_t block[64] = {1, 2, 3};
+    uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
+    uint8_t pixels[2 * 12] = {};
+    Output_Sink sink = {nullptr, 0x77};
+};
+
+#endif
