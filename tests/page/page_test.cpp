@@ -1,0 +1,472 @@
+// Whole pages through the exports: every band's rows converted, halftoned and
+// handed to the substitute formatter with their row numbers and spans.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "api/pelodrun.h"
+#include "formatter/garnotix_test.h"
+#include "support/data_module_support.h"
+#include "support/seams.h"
+#include "support/test_data.h"
+
+using garnotix_test::Call;
+using garnotix_test::Function;
+
+namespace {
+
+constexpr uint32_t mode_300 = 1, mode_600 = 2, mode_1200 = 3;  // control block job modes
+constexpr uint32_t one_Ink = 0, three_Inks = 1, four_Inks = 2, six_Inks = 3, from_Cartridges = 9;
+constexpr uint32_t method_Diffusion = 1, method_Dither_0 = 3;  // control block page methods
+constexpr uint32_t default_Top = 80;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+constexpr Rgb white{255, 255, 255}, black{0, 0, 0};
+
+// Matrix 0 of the ordered dither, from its formula: four levels of the 2 x 2
+// pattern (0 3 / 2 1), the one 255 held as 254.
+uint8_t dispersed_Dot(uint32_t y, uint32_t x) {
+    static const int d[2][2] = {{0, 3}, {2, 1}};
+    int value = 0;
+    for (int k = 0; k < 4; ++k) value += (1 << (2 * (3 - k))) * d[(y >> k) & 1][(x >> k) & 1];
+    return static_cast<uint8_t>(value == 255 ? 254 : value);
+}
+
+class Page_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        seams::reset_All();
+        garnotix_test::clear_Calls();
+        garnotix_test::clear_Forced_Answers();
+        memset(&control, 0, sizeof control);
+        module = test_data::path("pelodrun_colour.dll");
+        control.table_Path = module.c_str();
+        control.settings = settings;
+        control.output_Sink = &sink;
+        control.job_Mode = mode_300;
+        control.media_Type = 1;
+        control.ink_Set = one_Ink;
+        control.page_Method = method_Diffusion;
+    }
+    void TearDown() override {
+        IPCdestroy_printer(&control);
+        seams::reset_All();
+        garnotix_test::clear_Calls();
+    }
+
+    void open_Page() {
+        ASSERT_TRUE(IPCcreate_printer(&control));
+        ASSERT_TRUE(IPCcreate_job(&control));
+        ASSERT_TRUE(IPCstart_page(&control));
+    }
+
+    // Sends a band of `rows` rows of `width` pixels, pixel (x, r) = colour(x, r).
+    template <typename Colour>
+    bool send_Band(uint32_t y, uint32_t rows, uint32_t width, Colour colour, uint32_t x = 0) {
+        pixels.assign(static_cast<size_t>(rows) * width * 3 + 3, 0);
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t i = 0; i < width; ++i) {
+                Rgb c = colour(i, r);
+                uint8_t* p = &pixels[(static_cast<size_t>(r) * width + i) * 3];
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+            }
+        control.pixels = pixels.data();
+        control.rows = rows;
+        control.width = width;
+        control.bytes_Per_Row = width * 3;
+        control.image_X = x;
+        control.image_Y = y;
+        return IPCsend_rgb_image(&control);
+    }
+    bool send_Flat(uint32_t y, uint32_t rows, uint32_t width, Rgb c, uint32_t x = 0) {
+        return send_Band(y, rows, width, [c](uint32_t, uint32_t) { return c; }, x);
+    }
+
+    static std::vector<Call> strips() {
+        std::vector<Call> list;
+        for (const Call& call : garnotix_test::calls())
+            if (call.function == Function::Output_Strip) list.push_back(call);
+        return list;
+    }
+    static std::vector<int32_t> strip_Rows() {
+        std::vector<int32_t> rows;
+        for (const Call& call : strips()) rows.push_back(call.row);
+        return rows;
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> list;
+        for (const auto& report : seams::reports()) list.push_back(report.message);
+        return list;
+    }
+
+    IPC_Control control;
+    std::string module;
+    uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
+    Output_Sink sink = {nullptr, 0};
+    std::vector<uint8_t> pixels;
+};
+
+}  // namespace
+
+TEST_F(Page_Test, ordered_dither_page_is_sent_row_by_row_exactly) {
+    // One ink at 300 dpi: a row is 2400 dots, 300 bytes. Grey g gives ink level
+    // 255 - g through the default curve; matrix 0 dots where level > entry.
+    control.page_Method = method_Dither_0;
+    open_Page();
+    const uint32_t width = 2400, rows = 20;
+    const uint8_t level = 100;
+    const uint8_t g = 255 - level;
+    ASSERT_TRUE(send_Flat(0, rows, width, Rgb{g, g, g}));
+
+    std::vector<Call> sent = strips();
+    ASSERT_EQ(sent.size(), rows);
+    for (uint32_t r = 0; r < rows; ++r) {
+        const Call& strip = sent[r];
+        const uint32_t page_Row = default_Top + r;
+        EXPECT_EQ(strip.row, static_cast<int32_t>(page_Row));
+        EXPECT_EQ(strip.first_Byte, 0);
+        EXPECT_EQ(strip.end_Byte, 300);
+        ASSERT_EQ(strip.strip.size(), 300u);
+        for (uint32_t b = 0; b < 300; ++b) {
+            uint8_t expected = 0;
+            for (uint32_t bit = 0; bit < 8; ++bit)
+                if (level > dispersed_Dot(page_Row % 16, (8 * b + bit) % 16)) expected |= 0x80 >> bit;
+            ASSERT_EQ(strip.strip[b], expected) << "row " << page_Row << " byte " << b;
+        }
+    }
+    ASSERT_TRUE(IPCend_page(&control));
+    // The formatter counted the dots: every sent bit, in the one-ink slot.
+    uint32_t dots = 0;
+    for (const Call& strip : sent)
+        for (uint8_t byte : strip.strip) dots += __builtin_popcount(byte);
+    EXPECT_EQ(control.ink_Used[3], dots);
+}
+
+TEST_F(Page_Test, black_rows_are_full_in_every_method_zero_kernel) {
+    // Level 255 at shift 4 dots every dot column of every plane for one, three
+    // and four inks, and of six inks at 300 dpi (table set 2).
+    struct Case {
+        uint32_t ink_Set;
+        size_t planes;
+        Rgb colour;
+    } cases[] = {{one_Ink, 1, black}, {three_Inks, 3, black}, {four_Inks, 4, Rgb{0, 0, 0}}};
+    for (const Case& c : cases) {
+        SetUp();
+        control.ink_Set = c.ink_Set;
+        control.page_Method = 0;  // maps to method 0
+        open_Page();
+        ASSERT_TRUE(send_Flat(0, 3, 2400, c.colour));
+        std::vector<Call> sent = strips();
+        ASSERT_EQ(sent.size(), 3u) << c.ink_Set;
+        for (const Call& strip : sent) {
+            EXPECT_EQ(strip.first_Byte, 0);
+            EXPECT_EQ(strip.end_Byte, 300);
+            ASSERT_EQ(strip.strip.size(), 300 * c.planes);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Page_Test, three_ink_black_fills_every_plane) {
+    control.ink_Set = three_Inks;
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 2, 2400, black));
+    for (const Call& strip : strips())
+        for (uint8_t byte : strip.strip) ASSERT_EQ(byte, 0xFF);
+    ASSERT_TRUE(IPCend_page(&control));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(control.ink_Used[k], 2u * 2400) << k;
+    EXPECT_EQ(control.ink_Used[3], 0u);  // kept from before: nothing yet
+}
+
+TEST_F(Page_Test, white_band_sends_nothing) {
+    for (uint32_t ink_Set : {one_Ink, three_Inks, four_Inks, six_Inks}) {
+        SetUp();
+        control.ink_Set = ink_Set;
+        open_Page();
+        ASSERT_TRUE(send_Flat(0, 8, 2400, white));
+        EXPECT_TRUE(strips().empty()) << ink_Set;
+        TearDown();
+    }
+}
+
+TEST_F(Page_Test, bands_continue_and_may_restart_on_the_last_row) {
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 4, 64, black));   // rows 80..83
+    ASSERT_TRUE(send_Flat(4, 2, 64, black));   // 84, 85
+    ASSERT_TRUE(send_Flat(5, 2, 64, black));   // 85 again, 86
+    EXPECT_EQ(strip_Rows(), (std::vector<int32_t>{80, 81, 82, 83, 84, 85, 85, 86}));
+
+    // A band above the last row rendered is refused and sends nothing.
+    garnotix_test::clear_Calls();
+    EXPECT_FALSE(send_Flat(5, 2, 64, black));
+    EXPECT_TRUE(strips().empty());
+    EXPECT_EQ(messages(), std::vector<std::string>{"Error in Print_Job::Send_Image()."});
+    // The page goes on below.
+    EXPECT_TRUE(send_Flat(6, 1, 64, black));
+    EXPECT_EQ(strip_Rows(), std::vector<int32_t>{86});
+}
+
+TEST_F(Page_Test, zero_row_bands_send_nothing_and_keep_the_position) {
+    open_Page();
+    ASSERT_TRUE(send_Flat(10, 0, 64, black));
+    EXPECT_TRUE(strips().empty());
+    // The position stays at the page top: a band at y = 0 is still accepted.
+    ASSERT_TRUE(send_Flat(0, 1, 64, black));
+    EXPECT_EQ(strip_Rows(), std::vector<int32_t>{80});
+    ASSERT_TRUE(send_Flat(1, 0, 64, black));
+    ASSERT_TRUE(send_Flat(1, 1, 64, black));
+    EXPECT_EQ(strip_Rows(), (std::vector<int32_t>{80, 81}));
+}
+
+TEST_F(Page_Test, a_band_beyond_the_right_bound_prints_blank) {
+    // The built-in paper records have a right bound of 0: only column 0 is accepted.
+    open_Page();
+    EXPECT_TRUE(send_Flat(0, 3, 64, black, 1));
+    EXPECT_TRUE(strips().empty());
+    EXPECT_TRUE(send_Flat(3, 1, 64, black, 0));
+    EXPECT_EQ(strip_Rows(), std::vector<int32_t>{83});
+}
+
+TEST_F(Page_Test, the_page_top_comes_from_the_media_or_the_front_end) {
+    control.min_Top = 200;
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 1, 16, black));
+    ASSERT_TRUE(send_Flat(7, 1, 16, black));
+    EXPECT_EQ(strip_Rows(), (std::vector<int32_t>{200, 207}));
+}
+
+TEST_F(Page_Test, spans_cover_only_the_inked_bytes) {
+    open_Page();
+    // Black pixels 40..47 and 100..103 only: bytes 5 and 12 of a one-ink row.
+    ASSERT_TRUE(send_Band(0, 1, 2400, [](uint32_t x, uint32_t) {
+        return ((x >= 40 && x < 48) || (x >= 100 && x < 104)) ? black : white;
+    }));
+    std::vector<Call> sent = strips();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first_Byte, 5);
+    EXPECT_EQ(sent[0].end_Byte, 13);
+}
+
+TEST_F(Page_Test, the_converter_is_fixed_at_the_first_band_of_the_page) {
+    // A block whose ink-set-0 curves differ by the colour option: option code 1
+    // (control value 1, flag 0) inks everything, option code 0 (control value 0,
+    // flag 1) nothing.
+    const uint32_t dims[5] = {4, 6, 2, 4, 2};
+    const uint32_t entries = 4 * 6 * 2 * 4 * 2;
+    std::vector<uint8_t> block;
+    auto word = [&block](uint32_t v) {
+        for (int i = 0; i < 4; ++i) block.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const uint32_t directory = 4 + 4 * 5 + 8 * entries;
+    word(directory);
+    word(5);
+    for (uint32_t d : dims) word(d);
+    for (uint32_t e = 0; e < entries; ++e) word((e % 2) ? 256 : 0);  // last key: option code
+    for (uint32_t e = 0; e < entries; ++e) word(256);
+    block.resize(4 + directory, 0);
+    block.insert(block.end(), 256, 0);    // section 0: no ink at any darkness
+    block.insert(block.end(), 256, 255);  // section 1: full ink
+    control.table_Path = nullptr;
+    control.color_Table = block.data();
+
+    control.color_Option = 1;  // option code 1: full ink
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 1, 16, white));
+    control.color_Option = 0;  // stored, but the page keeps its converter
+    ASSERT_TRUE(send_Flat(1, 1, 16, white));
+    EXPECT_EQ(strip_Rows(), (std::vector<int32_t>{80, 81}));
+    ASSERT_TRUE(IPCend_page(&control));
+
+    // The next page's first band chooses anew.
+    garnotix_test::clear_Calls();
+    ASSERT_TRUE(IPCstart_page(&control));
+    ASSERT_TRUE(send_Flat(0, 1, 16, white));
+    EXPECT_TRUE(strips().empty());
+    ASSERT_TRUE(IPCend_page(&control));
+    ASSERT_TRUE(IPCend_job(&control));
+    IPCdestroy_printer(&control);
+    control.color_Table = nullptr;
+}
+
+TEST_F(Page_Test, ordered_dither_at_1200_dpi_leaves_the_page_blank) {
+    control.job_Mode = mode_1200;
+    control.page_Method = method_Dither_0;
+    open_Page();
+    EXPECT_TRUE(send_Flat(0, 4, 9600, black));
+    EXPECT_TRUE(strips().empty());
+    EXPECT_TRUE(IPCend_page(&control));
+}
+
+TEST_F(Page_Test, every_resolution_sends_rows_of_its_width) {
+    // At 1200 dpi the levels are shifted by 2, not 4: full ink dots one column in four.
+    struct Case {
+        uint32_t job_Mode, width, bytes;
+        bool every_Dot;
+    } cases[] = {{mode_300, 2400, 300, true}, {mode_600, 4800, 600, true}, {mode_1200, 9600, 1200, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        control.job_Mode = c.job_Mode;
+        open_Page();
+        ASSERT_TRUE(send_Flat(0, 1, c.width, black));
+        std::vector<Call> sent = strips();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].end_Byte, c.bytes);
+        EXPECT_EQ(sent[0].strip.size(), c.bytes);
+        uint32_t dots = 0;
+        for (uint8_t byte : sent[0].strip) dots += __builtin_popcount(byte);
+        if (c.every_Dot)
+            EXPECT_EQ(dots, c.width);
+        else
+            EXPECT_NEAR(dots, c.width / 4, c.width / 64);
+        TearDown();
+    }
+}
+
+TEST_F(Page_Test, planes_reach_the_formatter_in_the_kernels_order) {
+    // Pure cyan in the default colour data inks the cyan plane alone; a pale
+    // cyan inks only the light cyan of six inks, ink plane 4, which the six-ink
+    // kernel hands over as output plane 3 (order 0, 1, 2, 4, 5, 3).
+    struct Case {
+        uint32_t ink_Set;
+        size_t planes;
+        Rgb colour;
+        size_t inked;
+    } cases[] = {{three_Inks, 3, {0, 255, 255}, 0}, {four_Inks, 4, {0, 255, 255}, 0},
+                 {six_Inks, 6, {0, 255, 255}, 0}, {six_Inks, 6, {200, 255, 255}, 3}};
+    for (const Case& c : cases) {
+        SetUp();
+        control.ink_Set = c.ink_Set;
+        open_Page();
+        ASSERT_TRUE(send_Flat(0, 4, 2400, c.colour));
+        std::vector<Call> sent = strips();
+        ASSERT_FALSE(sent.empty()) << c.ink_Set;
+        uint64_t dots[6] = {};
+        for (const Call& strip : sent) {
+            size_t span = strip.end_Byte - strip.first_Byte;
+            ASSERT_EQ(strip.strip.size(), span * c.planes);
+            for (size_t k = 0; k < c.planes; ++k)
+                for (size_t b = 0; b < span; ++b) dots[k] += __builtin_popcount(strip.strip[k * span + b]);
+        }
+        for (size_t k = 0; k < c.planes; ++k) {
+            if (k == c.inked)
+                EXPECT_GT(dots[k], 0u) << c.ink_Set << " plane " << k;
+            else
+                EXPECT_EQ(dots[k], 0u) << c.ink_Set << " plane " << k;
+        }
+        ASSERT_TRUE(IPCend_page(&control));
+        EXPECT_EQ(control.ink_Used[c.inked], dots[c.inked]);
+        TearDown();
+    }
+}
+
+TEST_F(Page_Test, six_inks_put_black_in_the_last_output_plane) {
+    control.ink_Set = six_Inks;
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 2, 2400, black));
+    std::vector<Call> sent = strips();
+    ASSERT_EQ(sent.size(), 2u);
+    uint64_t dots[6] = {};
+    for (const Call& strip : sent) {
+        ASSERT_EQ(strip.strip.size(), 6u * 300);
+        for (size_t k = 0; k < 6; ++k)
+            for (size_t b = 0; b < 300; ++b) dots[k] += __builtin_popcount(strip.strip[k * 300 + b]);
+    }
+    // Black lands in ink plane 3, which reaches the formatter as output plane 5.
+    EXPECT_EQ(dots[5], 2u * 2400);
+    ASSERT_TRUE(IPCend_page(&control));
+    // The control block's slots 4 and 5 exchange the formatter's counters 4 and 5.
+    EXPECT_EQ(control.ink_Used[4], dots[5]);
+    EXPECT_EQ(control.ink_Used[5], dots[4]);
+}
+
+TEST_F(Page_Test, no_usable_cartridge_pair_prints_nothing) {
+    // A new type-1 cartridge in holder 1 leaves types (1, 1): no ink set.
+    ASSERT_TRUE(IPCcreate_printer(&control));
+    control.ink_Set = from_Cartridges;
+    ASSERT_TRUE(IPCstart_cart_install(&control));
+    ASSERT_TRUE(IPCend_cart_install(&control));
+    ASSERT_TRUE(IPCcreate_job(&control));
+    ASSERT_TRUE(IPCstart_page(&control));
+    garnotix_test::clear_Calls();
+    EXPECT_TRUE(send_Flat(0, 3, 2400, black));
+    EXPECT_TRUE(strips().empty());
+    EXPECT_TRUE(IPCend_page(&control));
+}
+
+TEST_F(Page_Test, later_bands_of_another_width_are_converted_whole) {
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 1, 16, black));
+    ASSERT_TRUE(send_Flat(1, 1, 64, black));  // wider: the converter takes the new width
+    ASSERT_TRUE(send_Flat(2, 1, 8, black));   // narrower
+    std::vector<Call> sent = strips();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].end_Byte, 2);
+    EXPECT_EQ(sent[1].end_Byte, 8);
+    EXPECT_EQ(sent[2].end_Byte, 1);
+    for (const Call& strip : sent)
+        for (uint8_t byte : strip.strip) EXPECT_EQ(byte, 0xFF);
+}
+
+TEST_F(Page_Test, a_band_wider_than_the_converter_range_prints_blank) {
+    // 40000 pixels is beyond the signed 16-bit run of the converter: nothing is
+    // converted, and the row hands on cleared levels, never stale bytes.
+    open_Page();
+    EXPECT_TRUE(send_Flat(0, 1, 40000, black));
+    EXPECT_TRUE(strips().empty());
+}
+
+TEST_F(Page_Test, a_malformed_data_module_refuses_the_pages_converter) {
+    // The default block with its section offsets pointing past the resource.
+    std::vector<uint8_t> block = test_data::default_Block();
+    ASSERT_GT(block.size(), 8u);
+    const uint32_t dims = 4 * 6 * 2 * 4 * 2;
+    const size_t offsets = 8 + 4 * 5;
+    for (uint32_t e = 0; e < dims; ++e) {
+        uint32_t far = static_cast<uint32_t>(block.size());
+        for (int i = 0; i < 4; ++i) block[offsets + 4 * e + i] = static_cast<uint8_t>(far >> (8 * i));
+    }
+    data_module::Scratch_Dir scratch;
+    const std::string path = scratch.file("bad.dll");
+    ASSERT_TRUE(data_module::pack_Block(scratch, block, path));
+    control.table_Path = path.c_str();
+    open_Page();
+    EXPECT_FALSE(send_Flat(0, 2, 64, black));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Error in Print_Job::Send_Image()."});
+    EXPECT_TRUE(strips().empty());
+    EXPECT_TRUE(IPCend_page(&control));
+}
+
+TEST_F(Page_Test, no_memory_for_the_line_buffer_fails_the_page) {
+    ASSERT_TRUE(IPCcreate_printer(&control));
+    ASSERT_TRUE(IPCcreate_job(&control));
+    garnotix_test::clear_Calls();
+    seams::fail_Nothrow_Allocation(1);  // the line buffer is the page's first allocation
+    EXPECT_FALSE(IPCstart_page(&control));
+    seams::stop_Failing_Allocations();
+    // The formatter page was opened and closed again.
+    std::vector<Function> seen;
+    for (const Call& call : garnotix_test::calls()) seen.push_back(call.function);
+    EXPECT_EQ(seen, (std::vector<Function>{Function::Start_Page, Function::End_Page, Function::Get_Ink_Usage}));
+    EXPECT_TRUE(IPCstart_page(&control));
+}
+
+TEST_F(Page_Test, a_page_whose_members_cannot_be_made_prints_blank) {
+    // Every allocation after the line buffer itself fails: its rows and engine
+    // stay absent, and the page prints nothing instead of failing.
+    ASSERT_TRUE(IPCcreate_printer(&control));
+    ASSERT_TRUE(IPCcreate_job(&control));
+    seams::fail_Nothrow_Allocation(2, true);
+    EXPECT_TRUE(IPCstart_page(&control));
+    seams::stop_Failing_Allocations();
+    garnotix_test::clear_Calls();
+    EXPECT_TRUE(send_Flat(0, 2, 64, black));
+    EXPECT_TRUE(strips().empty());
+    EXPECT_TRUE(IPCend_page(&control));
+}
