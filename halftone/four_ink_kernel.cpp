@@ -34,10 +34,12 @@ bool Halftone_Engine::halftone_Four_Inks(const uint8_t* in, uint8_t* out, int16_
             fix_Up_Row(*this, four_Ink_Map, 4, passes, x0, count);
             break;
         }
-        with_Modulated_Rules(*colour_Set, shift_Color, *other_Set, shift_Other, [&](auto colour, auto other) {
-            using Column = Diffusion_Column<decltype(colour), decltype(other), true, 1, 1>;
-            diffuse_Row(*this, Column{colour, other}, four_Ink_Map, in, out, passes, x0, count);
-        });
+        Level_Entry colour_Levels[256], other_Levels[256];
+        lay_Out_Levels(colour_Levels, *colour_Set, shift_Color);
+        lay_Out_Levels(other_Levels, *other_Set, shift_Other);
+        using Column = Diffusion_Column<Modulated_Rule, Modulated_Rule, true, 1, 1>;
+        diffuse_Row(*this, Column{Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}}, four_Ink_Map, in, out,
+                    passes, x0, count);
         break;
     }
     case 1: {

@@ -31,10 +31,11 @@ bool Halftone_Engine::halftone_One_Ink(const uint8_t* in, uint8_t* out, int16_t 
             fix_Up_Row(*this, one_Ink_Map, 1, passes, x0, count);
             break;
         }
-        with_Modulated_Rule(*set, shift_Other, [&](auto rule) {
-            using Column = Diffusion_Column<decltype(rule), decltype(rule), false, 0, 1>;
-            diffuse_Row(*this, Column{rule, rule}, one_Ink_Map, in, out, passes, x0, count);
-        });
+        Level_Entry levels[256];
+        lay_Out_Levels(levels, *set, shift_Other);
+        const Modulated_Rule rule{levels};
+        using Column = Diffusion_Column<Modulated_Rule, Modulated_Rule, false, 0, 1>;
+        diffuse_Row(*this, Column{rule, rule}, one_Ink_Map, in, out, passes, x0, count);
         break;
     }
     case 1: {

@@ -35,9 +35,11 @@ bool Halftone_Engine::halftone_Six_Inks(const uint8_t* in, uint8_t* out, int16_t
         fix_Up_Row(*this, six_Ink_Map, 6, passes, x0, count);
         return true;
     }
-    with_Modulated_Rules(*colour_Set, shift_Color, *other_Set, shift_Other, [&](auto colour, auto other) {
-        using Column = Diffusion_Column<decltype(colour), decltype(other), false, 3, 3>;
-        diffuse_Row(*this, Column{colour, other}, six_Ink_Map, in, out, passes, x0, count);
-    });
+    Level_Entry colour_Levels[256], other_Levels[256];
+    lay_Out_Levels(colour_Levels, *colour_Set, shift_Color);
+    lay_Out_Levels(other_Levels, *other_Set, shift_Other);
+    using Column = Diffusion_Column<Modulated_Rule, Modulated_Rule, false, 3, 3>;
+    diffuse_Row(*this, Column{Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}}, six_Ink_Map, in, out,
+                passes, x0, count);
     return true;
 }

@@ -33,10 +33,11 @@ bool Halftone_Engine::halftone_Three_Inks(const uint8_t* in, uint8_t* out, int16
             fix_Up_Row(*this, three_Ink_Map, 3, passes, x0, count);
             break;
         }
-        with_Modulated_Rule(*set, shift_Color, [&](auto rule) {
-            using Column = Diffusion_Column<decltype(rule), decltype(rule), true, 1, 0>;
-            diffuse_Row(*this, Column{rule, rule}, three_Ink_Map, in, out, passes, x0, count);
-        });
+        Level_Entry levels[256];
+        lay_Out_Levels(levels, *set, shift_Color);
+        const Modulated_Rule rule{levels};
+        using Column = Diffusion_Column<Modulated_Rule, Modulated_Rule, true, 1, 0>;
+        diffuse_Row(*this, Column{rule, rule}, three_Ink_Map, in, out, passes, x0, count);
         break;
     }
     case 1: {
