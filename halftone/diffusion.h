@@ -40,7 +40,7 @@
 // What a dot takes from its plane's accumulation.
 constexpr int32_t dot_Value = 255 << 4;
 
-// A threshold that no accumulation exceeds: a level 0 never gets a dot.
+// A threshold base that no 16-bit accumulation passes: a level 0 never gets a dot.
 constexpr int32_t no_Dot_Threshold = 1 << 20;
 
 // Levels below this, on both planes 0 and 1, share one dot decision.
@@ -111,7 +111,9 @@ struct Plain_Rule {
 };
 
 // Step 1 of dot column d: the level and what the rows above left for it.
-HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) { p.acc = wrap_16(p.acc + value + p.err[d + 1]); }
+HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) {
+    p.acc = wrap_16(p.acc + value + p.err[d + 1]);
+}
 
 // Sets the bit of a dot (hit 1) or none (hit 0), without a branch.
 HALFTONE_STEP void mark_Bit(Plane_Pass& p, int32_t hit, int32_t byte, int32_t bit) {
@@ -139,8 +141,8 @@ HALFTONE_STEP void diffuse(Plane_Pass& p, const Weight_Terms& k, int d) {
 // (never at level 0). A dot's acc is above the threshold (at least 0), so
 // taking the dot's value away cannot leave 16 bits.
 template <int Dir, class Rule>
-HALFTONE_STEP void step_Alone(Plane_Pass& p, const Rule& rule, int level, uint32_t noise_Pos, int d, int32_t byte,
-                       int32_t bit) {
+HALFTONE_STEP void step_Alone(Plane_Pass& p, const Rule& rule, int level, uint32_t noise_Pos, int d,
+                              int32_t byte, int32_t bit) {
     const int32_t acc = p.acc;
     const bool hit = acc > rule.threshold(level, noise_Pos);
     p.acc = hit ? acc - dot_Value : acc;
@@ -157,7 +159,7 @@ HALFTONE_STEP void step_Alone(Plane_Pass& p, const Rule& rule, int level, uint32
 // changes nothing: a plane of level 0 never takes the dot.)
 template <int Dir, class Rule>
 HALFTONE_STEP void step_Joint(Plane_Pass& p0, Plane_Pass& p1, const Rule& rule, int level_0, int level_1,
-                       uint32_t noise_Pos, int d, int32_t byte, int32_t bit) {
+                              uint32_t noise_Pos, int d, int32_t byte, int32_t bit) {
     const int sum = level_0 + level_1;
     const int32_t over = int32_t(p0.acc + p1.acc > rule.threshold(sum, noise_Pos));
     const int32_t to_0 = over & int32_t(p0.acc > p1.acc) & int32_t(level_0 != 0);
@@ -333,6 +335,36 @@ inline void fix_Up_Row(Halftone_Engine& engine, const Plane_Map* map, int planes
     run_Passes(engine, map, planes, passes, x0, count, [](auto, int, int) {});
 }
 
+// Method 0 for a kernel's planes: each plane group's levels are laid out from
+// its set and shift and the row is diffused; with no set (colour_Set null) the
+// row gets its end fix-ups only.
+template <bool Joint, int Colour_Alone, int Other_Alone>
+void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
+                           const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
+                           int16_t count) {
+    using Column = Diffusion_Column<Modulated_Rule, Modulated_Rule, Joint, Colour_Alone, Other_Alone>;
+    const Row_Passes passes = passes_For(y, engine.both_Passes != 0);
+    if (!colour_Set) {
+        fix_Up_Row(engine, map, Column::planes, passes, x0, count);
+        return;
+    }
+    Level_Entry colour_Levels[256], other_Levels[256];
+    if constexpr (Column::colour_Planes > 0) lay_Out_Levels(colour_Levels, *colour_Set, engine.shift_Color);
+    if constexpr (Other_Alone > 0) lay_Out_Levels(other_Levels, *other_Set, engine.shift_Other);
+    diffuse_Row(engine, Column{Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}}, map, in, out, passes, x0,
+                count);
+}
+
+// Method 1 for a kernel's planes: plain diffusion, every plane alone, one pass
+// by the parity of the row.
+template <int Colour_Alone, int Other_Alone>
+void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y,
+                       int16_t x0, int16_t count) {
+    using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, Colour_Alone, Other_Alone>;
+    diffuse_Row(engine, Column{Plain_Rule{engine.shift_Color}, Plain_Rule{engine.shift_Other}}, map, in, out,
+                passes_For(y, false), x0, count);
+}
+
 // Ordered dither of a kernel's planes: left to right, one dot column per
 // pixel, a dot where the level exceeds the matrix entry. Output planes are
 // (width + 7) / 8 bytes apart; no error row, running error or noise position
@@ -363,5 +395,7 @@ void dither_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in
     }
     for (int i = 0; i < Planes; ++i) engine.dot_Count[map[i].slot] += dots[i];
 }
+
+#undef HALFTONE_STEP
 
 #endif

@@ -25,31 +25,14 @@ bool Halftone_Engine::halftone_One_Ink(const uint8_t* in, uint8_t* out, int16_t 
     clear_Output(out, 1);
     switch (method) {
     case 0: {
-        const Row_Passes passes = passes_For(y, both_Passes != 0);
         const Table_Set* set = one_Ink_Set(table_Set);
-        if (!set) {
-            fix_Up_Row(*this, one_Ink_Map, 1, passes, x0, count);
-            break;
-        }
-        Level_Entry levels[256];
-        lay_Out_Levels(levels, *set, shift_Other);
-        const Modulated_Rule rule{levels};
-        using Column = Diffusion_Column<Modulated_Rule, Modulated_Rule, false, 0, 1>;
-        diffuse_Row(*this, Column{rule, rule}, one_Ink_Map, in, out, passes, x0, count);
+        diffuse_Modulated_Row<false, 0, 1>(*this, set, set, one_Ink_Map, in, out, y, x0, count);
         break;
     }
-    case 1: {
-        using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, 0, 1>;
-        const Plain_Rule rule{shift_Other};
-        diffuse_Row(*this, Column{rule, rule}, one_Ink_Map, in, out, passes_For(y, false), x0, count);
-        break;
-    }
+    case 1: diffuse_Plain_Row<0, 1>(*this, one_Ink_Map, in, out, y, x0, count); break;
     case 2:
-    case 3:
-        dither_Row<1>(*this, one_Ink_Map, in, out, y, x0, count);
-        break;
-    default:
-        break;
+    case 3: dither_Row<1>(*this, one_Ink_Map, in, out, y, x0, count); break;
+    default: break;
     }
     return true;
 }

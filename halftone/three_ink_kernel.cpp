@@ -27,31 +27,14 @@ bool Halftone_Engine::halftone_Three_Inks(const uint8_t* in, uint8_t* out, int16
     clear_Output(out, 3);
     switch (method) {
     case 0: {
-        const Row_Passes passes = passes_For(y, both_Passes != 0);
         const Table_Set* set = three_Ink_Set(table_Set);
-        if (!set) {
-            fix_Up_Row(*this, three_Ink_Map, 3, passes, x0, count);
-            break;
-        }
-        Level_Entry levels[256];
-        lay_Out_Levels(levels, *set, shift_Color);
-        const Modulated_Rule rule{levels};
-        using Column = Diffusion_Column<Modulated_Rule, Modulated_Rule, true, 1, 0>;
-        diffuse_Row(*this, Column{rule, rule}, three_Ink_Map, in, out, passes, x0, count);
+        diffuse_Modulated_Row<true, 1, 0>(*this, set, set, three_Ink_Map, in, out, y, x0, count);
         break;
     }
-    case 1: {
-        using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, 3, 0>;
-        const Plain_Rule rule{shift_Color};
-        diffuse_Row(*this, Column{rule, rule}, three_Ink_Map, in, out, passes_For(y, false), x0, count);
-        break;
-    }
+    case 1: diffuse_Plain_Row<3, 0>(*this, three_Ink_Map, in, out, y, x0, count); break;
     case 2:
-    case 3:
-        dither_Row<3>(*this, three_Ink_Map, in, out, y, x0, count);
-        break;
-    default:
-        break;
+    case 3: dither_Row<3>(*this, three_Ink_Map, in, out, y, x0, count); break;
+    default: break;
     }
     return true;
 }
