@@ -396,6 +396,26 @@ void dither_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in
     for (int i = 0; i < Planes; ++i) engine.dot_Count[map[i].slot] += dots[i];
 }
 
+// A kernel with the four methods (one, three and four inks): method 0 with the
+// given sets (colour_Set null: none), plain diffusion, the ordered dithers;
+// any other method leaves the cleared row.
+template <bool Joint, int Colour_Alone, int Other_Alone>
+void halftone_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
+                        const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
+                        int16_t count) {
+    constexpr int colour_Planes = (Joint ? 2 : 0) + Colour_Alone;
+    switch (engine.method) {
+    case 0:
+        diffuse_Modulated_Row<Joint, Colour_Alone, Other_Alone>(engine, colour_Set, other_Set, map, in, out, y, x0,
+                                                                count);
+        break;
+    case 1: diffuse_Plain_Row<colour_Planes, Other_Alone>(engine, map, in, out, y, x0, count); break;
+    case 2:
+    case 3: dither_Row<colour_Planes + Other_Alone>(engine, map, in, out, y, x0, count); break;
+    default: break;
+    }
+}
+
 #undef HALFTONE_STEP
 
 #endif

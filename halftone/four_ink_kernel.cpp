@@ -26,17 +26,8 @@ void four_Ink_Sets(int16_t table_Set, const Table_Set*& colour, const Table_Set*
 
 bool Halftone_Engine::halftone_Four_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     clear_Output(out, 4);
-    switch (method) {
-    case 0: {
-        const Table_Set *colour = nullptr, *other = nullptr;
-        four_Ink_Sets(table_Set, colour, other);
-        diffuse_Modulated_Row<true, 1, 1>(*this, colour, other, four_Ink_Map, in, out, y, x0, count);
-        break;
-    }
-    case 1: diffuse_Plain_Row<3, 1>(*this, four_Ink_Map, in, out, y, x0, count); break;
-    case 2:
-    case 3: dither_Row<4>(*this, four_Ink_Map, in, out, y, x0, count); break;
-    default: break;
-    }
+    const Table_Set *colour = nullptr, *other = nullptr;
+    four_Ink_Sets(table_Set, colour, other);
+    halftone_By_Method<true, 1, 1>(*this, colour, other, four_Ink_Map, in, out, y, x0, count);
     return true;
 }

@@ -23,16 +23,7 @@ const Table_Set* one_Ink_Set(int16_t table_Set) {
 
 bool Halftone_Engine::halftone_One_Ink(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     clear_Output(out, 1);
-    switch (method) {
-    case 0: {
-        const Table_Set* set = one_Ink_Set(table_Set);
-        diffuse_Modulated_Row<false, 0, 1>(*this, set, set, one_Ink_Map, in, out, y, x0, count);
-        break;
-    }
-    case 1: diffuse_Plain_Row<0, 1>(*this, one_Ink_Map, in, out, y, x0, count); break;
-    case 2:
-    case 3: dither_Row<1>(*this, one_Ink_Map, in, out, y, x0, count); break;
-    default: break;
-    }
+    const Table_Set* set = one_Ink_Set(table_Set);
+    halftone_By_Method<false, 0, 1>(*this, set, set, one_Ink_Map, in, out, y, x0, count);
     return true;
 }

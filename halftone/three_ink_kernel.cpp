@@ -25,16 +25,7 @@ const Table_Set* three_Ink_Set(int16_t table_Set) {
 
 bool Halftone_Engine::halftone_Three_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     clear_Output(out, 3);
-    switch (method) {
-    case 0: {
-        const Table_Set* set = three_Ink_Set(table_Set);
-        diffuse_Modulated_Row<true, 1, 0>(*this, set, set, three_Ink_Map, in, out, y, x0, count);
-        break;
-    }
-    case 1: diffuse_Plain_Row<3, 0>(*this, three_Ink_Map, in, out, y, x0, count); break;
-    case 2:
-    case 3: dither_Row<3>(*this, three_Ink_Map, in, out, y, x0, count); break;
-    default: break;
-    }
+    const Table_Set* set = three_Ink_Set(table_Set);
+    halftone_By_Method<true, 1, 0>(*this, set, set, three_Ink_Map, in, out, y, x0, count);
     return true;
 }
