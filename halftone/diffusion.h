@@ -101,14 +101,21 @@ struct Modulated_Rule {
 };
 
 // Plain diffusion: threshold 0 (none that a level 0 passes) and class k9 for
-// every level.
+// every level. Its entries carry only the shifted level and that threshold.
 struct Plain_Rule {
-    int shift;
+    const Level_Entry* levels;  // not owned: the row's laid-out entries
 
-    int32_t value(int level) const { return level << shift; }
-    int32_t threshold(int level, uint32_t) const { return level != 0 ? 0 : no_Dot_Threshold; }
+    int32_t value(int level) const { return levels[level].value; }
+    int32_t threshold(int level, uint32_t) const { return levels[level].base; }
     const Weight_Terms& weights(int) const { return Weight_Classes[k9]; }
 };
+
+// Lays out the 256 entries of plain diffusion at an input shift.
+inline void lay_Out_Plain_Levels(Level_Entry* entries, int shift) {
+    for (int level = 0; level < 256; ++level) {
+        entries[level] = {level << shift, level != 0 ? 0 : no_Dot_Threshold, nullptr, &Weight_Classes[k9]};
+    }
+}
 
 // Step 1 of dot column d: the level and what the rows above left for it.
 HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) {
@@ -361,7 +368,10 @@ template <int Colour_Alone, int Other_Alone>
 void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y,
                        int16_t x0, int16_t count) {
     using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, Colour_Alone, Other_Alone>;
-    diffuse_Row(engine, Column{Plain_Rule{engine.shift_Color}, Plain_Rule{engine.shift_Other}}, map, in, out,
+    Level_Entry colour_Levels[256], other_Levels[256];
+    if constexpr (Colour_Alone > 0) lay_Out_Plain_Levels(colour_Levels, engine.shift_Color);
+    if constexpr (Other_Alone > 0) lay_Out_Plain_Levels(other_Levels, engine.shift_Other);
+    diffuse_Row(engine, Column{Plain_Rule{colour_Levels}, Plain_Rule{other_Levels}}, map, in, out,
                 passes_For(y, false), x0, count);
 }
 
