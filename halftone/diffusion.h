@@ -33,8 +33,15 @@
 #include "halftone/halftone_engine.h"
 #include "halftone/halftone_tables.h"
 
+// The per-dot-column helpers are always inlined into the pass loop: a call per
+// column would move every plane's state through memory.
+#define HALFTONE_STEP inline __attribute__((always_inline))
+
 // What a dot takes from its plane's accumulation.
 constexpr int32_t dot_Value = 255 << 4;
+
+// A threshold base that no 16-bit accumulation passes: a level 0 never gets a dot.
+constexpr int32_t no_Dot_Threshold = 1 << 20;
 
 // Levels below this, on both planes 0 and 1, share one dot decision.
 constexpr int joint_Limit = 48;
@@ -49,91 +56,105 @@ struct Plane_Map {
     int8_t out_Plane;
 };
 
-// One plane while a pass runs, held in locals rather than in the engine.
+// One plane while a pass runs, held in locals rather than in the engine. The
+// pointers stay fixed for the pass; the pass's column index moves.
 struct Plane_Pass {
     const uint8_t* in;  // the plane's levels
     uint8_t* out;       // the plane's output bits
-    int16_t* cell;      // error entry of the current dot column
+    int16_t* err;       // the plane's error row; entry d + 1 belongs to dot column d
     int32_t pending;    // next-row value of the entry just behind, not yet stored
     int32_t acc;        // running error
     uint32_t dots;      // dots set in this pass
 };
 
-// A threshold base that no accumulation reaches: a level 0 never gets a dot.
-constexpr int32_t no_Dot_Base = 1 << 20;
-
-// What one level reads for a dot column, looked up once per pixel.
-struct Level_Terms {
+// What one level reads in one plane group, laid out per row from the group's
+// table set and input shift so that a dot column makes one look-up per plane.
+struct Level_Entry {
     int32_t value;                // L << shift
-    int32_t inked;                // 1 when L is not 0
-    int32_t base;                 // threshold base; no_Dot_Base for a plane alone at level 0
-    const int32_t* noise;         // noise row
-    const Weight_Terms* weights;  // weight class
+    int32_t base;                 // threshold base; for L = 0 one that no accumulation passes
+    const int32_t* noise;         // the level's noise row
+    const Weight_Terms* weights;  // the level's weight class
 };
+
+// Lays out the 256 entries of a table set at an input shift.
+inline void lay_Out_Levels(Level_Entry* entries, const Table_Set& set, int shift) {
+    for (int level = 0; level < 256; ++level) {
+        Level_Entry& e = entries[level];
+        e.value = level << shift;
+        e.base = level != 0 ? set.base[level] : no_Dot_Threshold;
+        e.noise = Threshold_Noise[set.noise_Row ? set.noise_Row[level] : 0];
+        e.weights = &Weight_Classes[set.weights[level]];
+    }
+}
 
 // Threshold-modulated diffusion: the threshold of a level is its noise at the
-// current position plus its base, and it diffuses with its class. Selects_Row
-// is false for the sets that read noise row 0 for every level.
-template <bool Selects_Row>
+// current position plus its base, and it diffuses with its class.
 struct Modulated_Rule {
-    const Table_Set* set;
-    int shift;
+    const Level_Entry* levels;  // not owned: the row's laid-out entries
 
-    void look_Up(int level, Level_Terms& t) const {
-        t.base = set->base[level];
-        t.noise = Threshold_Noise[Selects_Row ? set->noise_Row[level] : 0];
-        t.weights = &Weight_Classes[set->weights[level]];
+    int32_t value(int level) const { return levels[level].value; }
+    int32_t threshold(int level, uint32_t noise_Pos) const {
+        const Level_Entry& e = levels[level];
+        return e.noise[noise_Pos] + e.base;
     }
-    static int32_t threshold(const Level_Terms& t, uint32_t noise_Pos) { return t.noise[noise_Pos] + t.base; }
+    const Weight_Terms& weights(int level) const { return *levels[level].weights; }
 };
 
-// Plain diffusion: threshold 0 and class k9 for every level.
+// Plain diffusion: threshold 0 (none that a level 0 passes) and class k9 for
+// every level. Its entries carry only the shifted level and that threshold.
 struct Plain_Rule {
-    int shift;
+    const Level_Entry* levels;  // not owned: the row's laid-out entries
 
-    void look_Up(int, Level_Terms& t) const {
-        t.base = 0;
-        t.weights = &Weight_Classes[k9];
-    }
-    static int32_t threshold(const Level_Terms& t, uint32_t) { return t.base; }
+    int32_t value(int level) const { return levels[level].value; }
+    int32_t threshold(int level, uint32_t) const { return levels[level].base; }
+    const Weight_Terms& weights(int) const { return Weight_Classes[k9]; }
 };
 
-// Step 1 of a dot column: its level and what the rows above left for it.
-inline void accumulate(Plane_Pass& p, int32_t value) { p.acc = wrap_16(p.acc + value + *p.cell); }
+// Lays out the 256 entries of plain diffusion at an input shift.
+inline void lay_Out_Plain_Levels(Level_Entry* entries, int shift) {
+    for (int level = 0; level < 256; ++level) {
+        entries[level] = {level << shift, level != 0 ? 0 : no_Dot_Threshold, nullptr, &Weight_Classes[k9]};
+    }
+}
+
+// Step 1 of dot column d: the level and what the rows above left for it.
+HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) {
+    p.acc = wrap_16(p.acc + value + p.err[d + 1]);
+}
 
 // Sets the bit of a dot (hit 1) or none (hit 0), without a branch.
-inline void mark_Bit(Plane_Pass& p, int32_t hit, int32_t byte, int32_t bit) {
+HALFTONE_STEP void mark_Bit(Plane_Pass& p, int32_t hit, int32_t byte, int32_t bit) {
     p.out[byte] = uint8_t(p.out[byte] | (bit & -hit));
     p.dots += uint32_t(hit);
 }
 
-// The last step of a dot column: the shares of acc under class k. Each term
+// The last step of dot column d: the shares of acc under class k. Each term
 // is rounded down on its own (an arithmetic shift); keep the terms apart. The
 // right share needs no wrap: the shares are fractions of e rounded down, so
 // e - down - side lies between e and a few units above e x 3/8.
 template <int Dir>
-inline void diffuse(Plane_Pass& p, const Weight_Terms& k) {
+HALFTONE_STEP void diffuse(Plane_Pass& p, const Weight_Terms& k, int d) {
     const int32_t e = p.acc;
     const int32_t quarter = e >> 2, eighth = e >> 3, sixteenth = e >> 4;
-    const int32_t down = (quarter & k.down_Quarter) + (eighth & k.down_Eighth) + (sixteenth & k.down_Sixteenth);
-    const int32_t side = (quarter & k.side_Quarter) + (eighth & k.side_Eighth) + (sixteenth & k.side_Sixteenth) +
-                         (sixteenth & k.side_Sixteenth_Again);
-    p.cell[-Dir] = int16_t(p.pending + side);  // the side target: its down share plus this side share
-    p.pending = down;                          // this column's entry, completed by the next column
+    const int32_t down = ((quarter & k.down_Quarter) + (eighth & k.down_Eighth)) + (sixteenth & k.down_Sixteenth);
+    const int32_t side = ((quarter & k.side_Quarter) + (eighth & k.side_Eighth)) +
+                         ((sixteenth & k.side_Sixteenth) + (sixteenth & k.side_Sixteenth_Again));
+    p.err[d + 1 - Dir] = int16_t(p.pending + side);  // the side target: its down share plus this side share
+    p.pending = down;                                // this column's entry, completed by the next column
     p.acc = e - (down + side);
-    p.cell += Dir;
 }
 
-// A plane that decides its dots alone: a dot when acc exceeds the threshold.
-// A dot's acc is above the threshold (at least 0), so taking the dot's value
-// away cannot leave 16 bits.
+// A plane that decides its dots alone: a dot when acc exceeds the threshold
+// (never at level 0). A dot's acc is above the threshold (at least 0), so
+// taking the dot's value away cannot leave 16 bits.
 template <int Dir, class Rule>
-inline void step_Alone(Plane_Pass& p, const Level_Terms& t, uint32_t noise_Pos, int32_t byte, int32_t bit) {
+HALFTONE_STEP void step_Alone(Plane_Pass& p, const Rule& rule, int level, uint32_t noise_Pos, int d,
+                              int32_t byte, int32_t bit) {
     const int32_t acc = p.acc;
-    const bool hit = acc > Rule::threshold(t, noise_Pos);
+    const bool hit = acc > rule.threshold(level, noise_Pos);
     p.acc = hit ? acc - dot_Value : acc;
     mark_Bit(p, hit, byte, bit);
-    diffuse<Dir>(p, *t.weights);
+    diffuse<Dir>(p, rule.weights(level), d);
 }
 
 // The joint rule of planes 0 and 1 while both levels are below joint_Limit:
@@ -141,19 +162,22 @@ inline void step_Alone(Plane_Pass& p, const Level_Terms& t, uint32_t noise_Pos, 
 // level; the dot goes to plane 0 when its accumulation is strictly the larger,
 // else to plane 1, never to a plane of level 0. Both diffuse with the class of
 // the summed level. Plane 1 may take a dot with a negative acc, so its
-// subtraction wraps.
+// subtraction wraps. (At the sum 0 the threshold is the no-dot one, which
+// changes nothing: a plane of level 0 never takes the dot.)
 template <int Dir, class Rule>
-inline void step_Joint(Plane_Pass& p0, Plane_Pass& p1, const Level_Terms& sum, int32_t inked_0, int32_t inked_1,
-                       uint32_t noise_Pos, int32_t byte, int32_t bit) {
-    const int32_t over = int32_t(p0.acc + p1.acc > Rule::threshold(sum, noise_Pos));
-    const int32_t to_0 = over & int32_t(p0.acc > p1.acc) & inked_0;
-    const int32_t to_1 = over & (to_0 ^ 1) & inked_1;
+HALFTONE_STEP void step_Joint(Plane_Pass& p0, Plane_Pass& p1, const Rule& rule, int level_0, int level_1,
+                              uint32_t noise_Pos, int d, int32_t byte, int32_t bit) {
+    const int sum = level_0 + level_1;
+    const int32_t over = int32_t(p0.acc + p1.acc > rule.threshold(sum, noise_Pos));
+    const int32_t to_0 = over & int32_t(p0.acc > p1.acc) & int32_t(level_0 != 0);
+    const int32_t to_1 = over & (to_0 ^ 1) & int32_t(level_1 != 0);
     p0.acc -= dot_Value & -to_0;  // above 0 when it takes the dot
     p1.acc = wrap_16(p1.acc - (dot_Value & -to_1));
     mark_Bit(p0, to_0, byte, bit);
     mark_Bit(p1, to_1, byte, bit);
-    diffuse<Dir>(p0, *sum.weights);
-    diffuse<Dir>(p1, *sum.weights);
+    const Weight_Terms& k = rule.weights(sum);
+    diffuse<Dir>(p0, k, d);
+    diffuse<Dir>(p1, k, d);
 }
 
 // The planes of one kernel at one dot column: an optional joint pair (planes 0
@@ -166,58 +190,50 @@ struct Diffusion_Column {
     static constexpr int colour_Planes = pair + Colour_Alone;
     static constexpr int planes = colour_Planes + Other_Alone;
 
-    Diffusion_Column(const Colour_Rule& colour, const Other_Rule& other)
-        : colour(colour), other(other), plane(), terms(), sum(), joint_Now(false) {}
+    Diffusion_Column(const Colour_Rule& colour, const Other_Rule& other) : colour(colour), other(other), plane() {}
 
     Colour_Rule colour;
     Other_Rule other;
     Plane_Pass plane[planes];
-    Level_Terms terms[planes];
-    Level_Terms sum;  // the summed level of the joint pair
-    bool joint_Now;   // the pixel's planes 0 and 1 are both below joint_Limit
 
-    void load_Pixel(int x) {
-#pragma GCC unroll 6
-        for (int i = 0; i < planes; ++i) {
-            const int level = plane[i].in[x];
-            terms[i].value = level << (i < colour_Planes ? colour.shift : other.shift);
-            terms[i].inked = level != 0;
-            if (i < pair) continue;
-            if (i < colour_Planes) colour.look_Up(level, terms[i]);
-            else other.look_Up(level, terms[i]);
-            if (level == 0) terms[i].base = no_Dot_Base;
-        }
-        if (Joint) {
-            const int l0 = plane[0].in[x], l1 = plane[1].in[x];
-            joint_Now = l0 < joint_Limit && l1 < joint_Limit;
-            if (joint_Now) {
-                colour.look_Up(l0 + l1, sum);
+    // Dot column d of pixel x: every plane accumulates, then each decides and diffuses.
+    template <int Dir>
+    HALFTONE_STEP void step(int x, int d, uint32_t noise_Pos, int32_t byte, int32_t bit) {
+        int level[planes];
+        accumulate_From<0>(level, x, d);
+        if constexpr (Joint) {
+            if (level[0] < joint_Limit && level[1] < joint_Limit) {
+                step_Joint<Dir>(plane[0], plane[1], colour, level[0], level[1], noise_Pos, d, byte, bit);
             } else {
-                colour.look_Up(l0, terms[0]);
-                colour.look_Up(l1, terms[1]);
-                if (l0 == 0) terms[0].base = no_Dot_Base;
-                if (l1 == 0) terms[1].base = no_Dot_Base;
+                step_Alone<Dir>(plane[0], colour, level[0], noise_Pos, d, byte, bit);
+                step_Alone<Dir>(plane[1], colour, level[1], noise_Pos, d, byte, bit);
             }
         }
+        decide_From<Dir, pair>(level, noise_Pos, d, byte, bit);
     }
 
-    template <int Dir>
-    void step(uint32_t noise_Pos, int32_t byte, int32_t bit) {
-#pragma GCC unroll 6
-        for (int i = 0; i < planes; ++i) accumulate(plane[i], terms[i].value);
-        if (Joint) {
-            if (joint_Now) {
-                step_Joint<Dir, Colour_Rule>(plane[0], plane[1], sum, terms[0].inked, terms[1].inked, noise_Pos, byte,
-                                             bit);
-            } else {
-                step_Alone<Dir, Colour_Rule>(plane[0], terms[0], noise_Pos, byte, bit);
-                step_Alone<Dir, Colour_Rule>(plane[1], terms[1], noise_Pos, byte, bit);
-            }
+private:
+    // The rule of plane I: the colour rule for the colour planes, else the other.
+    template <int I>
+    const auto& rule() const {
+        if constexpr (I < colour_Planes) return colour;
+        else return other;
+    }
+
+    // Planes I and up, one after the other, each laid out on its own.
+    template <int I>
+    HALFTONE_STEP void accumulate_From(int* level, int x, int d) {
+        if constexpr (I < planes) {
+            level[I] = plane[I].in[x];
+            accumulate(plane[I], rule<I>().value(level[I]), d);
+            accumulate_From<I + 1>(level, x, d);
         }
-#pragma GCC unroll 6
-        for (int i = pair; i < planes; ++i) {
-            if (i < colour_Planes) step_Alone<Dir, Colour_Rule>(plane[i], terms[i], noise_Pos, byte, bit);
-            else step_Alone<Dir, Other_Rule>(plane[i], terms[i], noise_Pos, byte, bit);
+    }
+    template <int Dir, int I>
+    HALFTONE_STEP void decide_From(const int* level, uint32_t noise_Pos, int d, int32_t byte, int32_t bit) {
+        if constexpr (I < planes) {
+            step_Alone<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d, byte, bit);
+            decide_From<Dir, I + 1>(level, noise_Pos, d, byte, bit);
         }
     }
 };
@@ -225,15 +241,15 @@ struct Diffusion_Column {
 template <int Dir>
 using Direction = std::integral_constant<int, Dir>;
 
-// One pass of the column's planes over pixels count pixels from pixel x (dot
-// column d) in direction Dir. The planes' state lives in a local copy of the
-// column for the pass and goes back to the engine after it.
+// One pass of the column's planes over count pixels from pixel x (dot column
+// d) in direction Dir. The planes' state lives in a local copy of the column
+// for the pass and goes back to the engine after it.
 template <int Dir, class Column>
 void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int x, int d, int count) {
     for (int i = 0; i < Column::planes; ++i) {
         Plane_Pass& p = column.plane[i];
-        p.cell = engine.err_Row[map[i].slot] + d + 1;
-        p.pending = p.cell[-Dir];
+        p.err = engine.err_Row[map[i].slot];
+        p.pending = p.err[d + 1 - Dir];
         p.acc = engine.err_Right[map[i].slot];
         p.dots = 0;
     }
@@ -241,15 +257,13 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
     uint32_t noise_Pos = engine.noise_Pos;
     if (rep == 1) {  // one dot column per pixel, the road of every page
         for (int n = count; n > 0; --n, x += Dir, d += Dir) {
-            column.load_Pixel(x);
-            column.template step<Dir>(noise_Pos, d >> 3, 0x80 >> (d & 7));
+            column.template step<Dir>(x, d, noise_Pos, d >> 3, 0x80 >> (d & 7));
             noise_Pos = (noise_Pos + 1) & 1023;
         }
     } else {
         for (int n = count; n > 0; --n, x += Dir) {
-            column.load_Pixel(x);
             for (int r = rep; r > 0; --r, d += Dir) {
-                column.template step<Dir>(noise_Pos, d >> 3, 0x80 >> (d & 7));
+                column.template step<Dir>(x, d, noise_Pos, d >> 3, 0x80 >> (d & 7));
                 noise_Pos = (noise_Pos + 1) & 1023;
             }
         }
@@ -257,7 +271,7 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
     engine.noise_Pos = noise_Pos;
     for (int i = 0; i < Column::planes; ++i) {
         const Plane_Pass& p = column.plane[i];
-        p.cell[-Dir] = int16_t(p.pending);
+        p.err[d + 1 - Dir] = int16_t(p.pending);  // the last column's entry
         engine.err_Right[map[i].slot] = int16_t(p.acc);
         engine.dot_Count[map[i].slot] += p.dots;
     }
@@ -328,20 +342,37 @@ inline void fix_Up_Row(Halftone_Engine& engine, const Plane_Map* map, int planes
     run_Passes(engine, map, planes, passes, x0, count, [](auto, int, int) {});
 }
 
-// Runs f(rule) with the modulated rule of the set, its noise-row choice made
-// once here.
-template <class F>
-void with_Modulated_Rule(const Table_Set& set, int shift, F&& f) {
-    if (set.noise_Row) f(Modulated_Rule<true>{&set, shift});
-    else f(Modulated_Rule<false>{&set, shift});
+// Method 0 for a kernel's planes: each plane group's levels are laid out from
+// its set and shift and the row is diffused; with no set (colour_Set null) the
+// row gets its end fix-ups only.
+template <bool Joint, int Colour_Alone, int Other_Alone>
+void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
+                           const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
+                           int16_t count) {
+    using Column = Diffusion_Column<Modulated_Rule, Modulated_Rule, Joint, Colour_Alone, Other_Alone>;
+    const Row_Passes passes = passes_For(y, engine.both_Passes != 0);
+    if (!colour_Set) {
+        fix_Up_Row(engine, map, Column::planes, passes, x0, count);
+        return;
+    }
+    Level_Entry colour_Levels[256], other_Levels[256];
+    if constexpr (Column::colour_Planes > 0) lay_Out_Levels(colour_Levels, *colour_Set, engine.shift_Color);
+    if constexpr (Other_Alone > 0) lay_Out_Levels(other_Levels, *other_Set, engine.shift_Other);
+    diffuse_Row(engine, Column{Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}}, map, in, out, passes, x0,
+                count);
 }
 
-// The same for a kernel with two sets: f(colour_Rule, other_Rule).
-template <class F>
-void with_Modulated_Rules(const Table_Set& colour, int colour_Shift, const Table_Set& other, int other_Shift, F&& f) {
-    with_Modulated_Rule(colour, colour_Shift, [&](auto colour_Rule) {
-        with_Modulated_Rule(other, other_Shift, [&](auto other_Rule) { f(colour_Rule, other_Rule); });
-    });
+// Method 1 for a kernel's planes: plain diffusion, every plane alone, one pass
+// by the parity of the row.
+template <int Colour_Alone, int Other_Alone>
+void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y,
+                       int16_t x0, int16_t count) {
+    using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, Colour_Alone, Other_Alone>;
+    Level_Entry colour_Levels[256], other_Levels[256];
+    if constexpr (Colour_Alone > 0) lay_Out_Plain_Levels(colour_Levels, engine.shift_Color);
+    if constexpr (Other_Alone > 0) lay_Out_Plain_Levels(other_Levels, engine.shift_Other);
+    diffuse_Row(engine, Column{Plain_Rule{colour_Levels}, Plain_Rule{other_Levels}}, map, in, out,
+                passes_For(y, false), x0, count);
 }
 
 // Ordered dither of a kernel's planes: left to right, one dot column per
@@ -374,5 +405,27 @@ void dither_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in
     }
     for (int i = 0; i < Planes; ++i) engine.dot_Count[map[i].slot] += dots[i];
 }
+
+// A kernel with the four methods (one, three and four inks): method 0 with the
+// given sets (colour_Set null: none), plain diffusion, the ordered dithers;
+// any other method leaves the cleared row.
+template <bool Joint, int Colour_Alone, int Other_Alone>
+void halftone_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
+                        const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
+                        int16_t count) {
+    constexpr int colour_Planes = (Joint ? 2 : 0) + Colour_Alone;
+    switch (engine.method) {
+    case 0:
+        diffuse_Modulated_Row<Joint, Colour_Alone, Other_Alone>(engine, colour_Set, other_Set, map, in, out, y, x0,
+                                                                count);
+        break;
+    case 1: diffuse_Plain_Row<colour_Planes, Other_Alone>(engine, map, in, out, y, x0, count); break;
+    case 2:
+    case 3: dither_Row<colour_Planes + Other_Alone>(engine, map, in, out, y, x0, count); break;
+    default: break;
+    }
+}
+
+#undef HALFTONE_STEP
 
 #endif

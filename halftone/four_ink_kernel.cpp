@@ -10,15 +10,15 @@ namespace {
 const Plane_Map four_Ink_Map[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
 
 // Method 0's sets of planes 0 to 2 and of plane 3 by table_Set: 2 S1 and S1,
-// 4 S4 and S5, 5 S5 and S5, 6 S6 and S7, 7 S7 and S7; false for none.
-bool four_Ink_Sets(int16_t table_Set, const Table_Set*& colour, const Table_Set*& other) {
+// 4 S4 and S5, 5 S5 and S5, 6 S6 and S7, 7 S7 and S7; left null for none.
+void four_Ink_Sets(int16_t table_Set, const Table_Set*& colour, const Table_Set*& other) {
     switch (table_Set) {
-    case 2: colour = &S1; other = &S1; return true;
-    case 4: colour = &S4; other = &S5; return true;
-    case 5: colour = &S5; other = &S5; return true;
-    case 6: colour = &S6; other = &S7; return true;
-    case 7: colour = &S7; other = &S7; return true;
-    default: return false;
+    case 2: colour = &S1; other = &S1; break;
+    case 4: colour = &S4; other = &S5; break;
+    case 5: colour = &S5; other = &S5; break;
+    case 6: colour = &S6; other = &S7; break;
+    case 7: colour = &S7; other = &S7; break;
+    default: break;
     }
 }
 
@@ -26,32 +26,8 @@ bool four_Ink_Sets(int16_t table_Set, const Table_Set*& colour, const Table_Set*
 
 bool Halftone_Engine::halftone_Four_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     clear_Output(out, 4);
-    switch (method) {
-    case 0: {
-        const Row_Passes passes = passes_For(y, both_Passes != 0);
-        const Table_Set *colour_Set, *other_Set;
-        if (!four_Ink_Sets(table_Set, colour_Set, other_Set)) {
-            fix_Up_Row(*this, four_Ink_Map, 4, passes, x0, count);
-            break;
-        }
-        with_Modulated_Rules(*colour_Set, shift_Color, *other_Set, shift_Other, [&](auto colour, auto other) {
-            using Column = Diffusion_Column<decltype(colour), decltype(other), true, 1, 1>;
-            diffuse_Row(*this, Column{colour, other}, four_Ink_Map, in, out, passes, x0, count);
-        });
-        break;
-    }
-    case 1: {
-        using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, 3, 1>;
-        diffuse_Row(*this, Column{Plain_Rule{shift_Color}, Plain_Rule{shift_Other}}, four_Ink_Map, in, out,
-                    passes_For(y, false), x0, count);
-        break;
-    }
-    case 2:
-    case 3:
-        dither_Row<4>(*this, four_Ink_Map, in, out, y, x0, count);
-        break;
-    default:
-        break;
-    }
+    const Table_Set *colour = nullptr, *other = nullptr;
+    four_Ink_Sets(table_Set, colour, other);
+    halftone_By_Method<true, 1, 1>(*this, colour, other, four_Ink_Map, in, out, y, x0, count);
     return true;
 }

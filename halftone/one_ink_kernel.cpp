@@ -23,32 +23,7 @@ const Table_Set* one_Ink_Set(int16_t table_Set) {
 
 bool Halftone_Engine::halftone_One_Ink(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     clear_Output(out, 1);
-    switch (method) {
-    case 0: {
-        const Row_Passes passes = passes_For(y, both_Passes != 0);
-        const Table_Set* set = one_Ink_Set(table_Set);
-        if (!set) {
-            fix_Up_Row(*this, one_Ink_Map, 1, passes, x0, count);
-            break;
-        }
-        with_Modulated_Rule(*set, shift_Other, [&](auto rule) {
-            using Column = Diffusion_Column<decltype(rule), decltype(rule), false, 0, 1>;
-            diffuse_Row(*this, Column{rule, rule}, one_Ink_Map, in, out, passes, x0, count);
-        });
-        break;
-    }
-    case 1: {
-        using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, 0, 1>;
-        const Plain_Rule rule{shift_Other};
-        diffuse_Row(*this, Column{rule, rule}, one_Ink_Map, in, out, passes_For(y, false), x0, count);
-        break;
-    }
-    case 2:
-    case 3:
-        dither_Row<1>(*this, one_Ink_Map, in, out, y, x0, count);
-        break;
-    default:
-        break;
-    }
+    const Table_Set* set = one_Ink_Set(table_Set);
+    halftone_By_Method<false, 0, 1>(*this, set, set, one_Ink_Map, in, out, y, x0, count);
     return true;
 }

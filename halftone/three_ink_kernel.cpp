@@ -25,32 +25,7 @@ const Table_Set* three_Ink_Set(int16_t table_Set) {
 
 bool Halftone_Engine::halftone_Three_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     clear_Output(out, 3);
-    switch (method) {
-    case 0: {
-        const Row_Passes passes = passes_For(y, both_Passes != 0);
-        const Table_Set* set = three_Ink_Set(table_Set);
-        if (!set) {
-            fix_Up_Row(*this, three_Ink_Map, 3, passes, x0, count);
-            break;
-        }
-        with_Modulated_Rule(*set, shift_Color, [&](auto rule) {
-            using Column = Diffusion_Column<decltype(rule), decltype(rule), true, 1, 0>;
-            diffuse_Row(*this, Column{rule, rule}, three_Ink_Map, in, out, passes, x0, count);
-        });
-        break;
-    }
-    case 1: {
-        using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, 3, 0>;
-        const Plain_Rule rule{shift_Color};
-        diffuse_Row(*this, Column{rule, rule}, three_Ink_Map, in, out, passes_For(y, false), x0, count);
-        break;
-    }
-    case 2:
-    case 3:
-        dither_Row<3>(*this, three_Ink_Map, in, out, y, x0, count);
-        break;
-    default:
-        break;
-    }
+    const Table_Set* set = three_Ink_Set(table_Set);
+    halftone_By_Method<true, 1, 0>(*this, set, set, three_Ink_Map, in, out, y, x0, count);
     return true;
 }

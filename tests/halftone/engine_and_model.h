@@ -8,10 +8,17 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <vector>
 
 #include "halftone/halftone_engine.h"
 #include "reference_model.h"
+
+// An engine that destroys itself.
+struct Destroy_Engine {
+    void operator()(Halftone_Engine* e) const { destroy_Halftone_Engine(e); }
+};
+using Engine = std::unique_ptr<Halftone_Engine, Destroy_Engine>;
 
 // Settings of one comparison; rep comes from res_Code, the rest is set on the
 // engine after it is made.

@@ -3,19 +3,14 @@
 // the choice of kernel.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
+#include "engine_and_model.h"
 #include "halftone/halftone_engine.h"
 #include "halftone/halftone_tables.h"
 #include "support/seams.h"
 
 namespace {
-
-struct Destroy {
-    void operator()(Halftone_Engine* e) const { destroy_Halftone_Engine(e); }
-};
-using Engine = std::unique_ptr<Halftone_Engine, Destroy>;
 
 Engine make(uint32_t ink_Set, uint32_t method, uint16_t width, uint32_t variant, uint32_t res_Code) {
     return Engine(create_Halftone_Engine(ink_Set, method, width, variant, res_Code, nullptr));

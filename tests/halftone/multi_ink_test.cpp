@@ -3,7 +3,6 @@
 // and every kernel against the reference model in every setting.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "engine_and_model.h"
@@ -11,11 +10,6 @@
 #include "halftone/halftone_tables.h"
 
 namespace {
-
-struct Destroy {
-    void operator()(Halftone_Engine* e) const { destroy_Halftone_Engine(e); }
-};
-using Engine = std::unique_ptr<Halftone_Engine, Destroy>;
 
 constexpr int width = 8;
 constexpr int row_Y = 1;  // an odd row: one forward pass, noise from position 192
@@ -120,7 +114,7 @@ TEST(Joint_Rule, a_level_of_0_never_takes_the_dot) {
     EXPECT_TRUE(to_1.dot(1));
     const int32_t e1 = int16_t(-29000 - 4080);
     EXPECT_EQ(e1, 32456);
-    EXPECT_EQ(to_1.acc(1), e1 - (e1 >> 3) - (e1 >> 2));  // both diffuse with W1[5] = k4
+    EXPECT_EQ(to_1.acc(1), e1 - (e1 >> 3) - (e1 >> 2));  // W1[5] = k4
     // L1 = 0 with acc_0 <= acc_1: no dot at all, although plane 0 has ink.
     One_Pixel none(1, {5, 0, 0}, {2000, 3000, 0});
     EXPECT_FALSE(none.dot(0));
@@ -258,16 +252,20 @@ TEST(Six_Ink_Kernel, planes_decide_alone_even_at_low_levels) {
 }
 
 TEST(Six_Ink_Kernel, table_sets_4_and_6_split_the_planes_into_two_groups) {
-    // table_Set 4 (variant 1, res_Code 3): planes 0 to 2 S4 at shift 3, planes
-    // 3 to 5 S5 at shift 2; the shares follow W4[100] = k12... W5[100] = k9.
+    // table_Set 4 (variant 1, res_Code 5, rep 1): planes 0 to 2 S4 at shift 3, planes
+    // 3 to 5 S5 at shift 2, diffusing with W4[100] = k12 and W5[100] = k9.
     const int32_t t4 = threshold(Base_S4, Noise_Row_S4, 100), t5 = threshold(Base_S5, Noise_Row_S5, 100);
     for (int32_t delta : {0, 1}) {
-        One_Pixel px(3, {100, 0, 0, 100, 0, 0}, {t4 - 800 + delta, 0, 0, t5 - 400 + delta, 0, 0}, 3, 1);
+        One_Pixel px(3, {100, 0, 0, 100, 0, 0}, {t4 - 800 + delta, 0, 0, t5 - 400 + delta, 0, 0}, 5, 1);
         ASSERT_EQ(px.engine->table_Set, 4);
         EXPECT_EQ(px.dot(0), delta == 1);
         EXPECT_EQ(px.dot(5), delta == 1);  // input plane 3
+        const int32_t e0 = t4 + delta - (delta ? 4080 : 0), e3 = t5 + delta - (delta ? 4080 : 0);
+        EXPECT_EQ(px.acc(0), e0 - 2 * ((e0 >> 2) + (e0 >> 4)));  // k12
+        EXPECT_EQ(px.acc(3), k9_Shares(e3).right);
     }
-    // table_Set 6 (variant 1, res_Code 6): S6 at shift 1 and S7 (noise row 0) at shift 0.
+    // table_Set 6 (variant 1, res_Code 6): S6 at shift 1 and S7 (noise row 0) at
+    // shift 0; the first of the pixel's two dot columns.
     const int32_t t6 = threshold(Base_S6, nullptr, 100), t7 = threshold(Base_S7, nullptr, 100);
     for (int32_t delta : {0, 1}) {
         One_Pixel px(3, {100, 0, 0, 0, 100, 0}, {t6 - 200 + delta, 0, 0, 0, t7 - 100 + delta, 0}, 6, 1);

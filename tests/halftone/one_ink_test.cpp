@@ -3,7 +3,6 @@
 // pass mode.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -13,11 +12,6 @@
 #include "reference_model.h"
 
 namespace {
-
-struct Destroy {
-    void operator()(Halftone_Engine* e) const { destroy_Halftone_Engine(e); }
-};
-using Engine = std::unique_ptr<Halftone_Engine, Destroy>;
 
 Engine make_One_Ink(uint32_t method, uint16_t width, uint32_t res_Code = 0) {
     return Engine(create_Halftone_Engine(0, method, width, 0, res_Code, nullptr));

@@ -218,9 +218,9 @@ TEST(Weight_Classes, split_every_error_as_separately_rounded_terms) {
             model::split(e, Weight_Class(k), down, side);
             Plane_Pass p = {};
             int16_t row[3] = {0, 0, 0};
-            p.cell = &row[1];
+            p.err = row;
             p.acc = e;
-            diffuse<+1>(p, Weight_Classes[k]);
+            diffuse<+1>(p, Weight_Classes[k], 0);
             ASSERT_EQ(p.pending, down) << "k" << k + 1 << " e " << e;
             ASSERT_EQ(row[0], int16_t(side)) << "k" << k + 1 << " e " << e;
             ASSERT_EQ(p.acc, int16_t(e - down - side)) << "k" << k + 1 << " e " << e;
@@ -236,9 +236,9 @@ TEST(Weight_Classes, minus_one_rounds_every_term_down) {
     for (int k = k1; k <= k12; ++k) {
         Plane_Pass p = {};
         int16_t row[3] = {0, 0, 0};
-        p.cell = &row[1];
+        p.err = row;
         p.acc = -1;
-        diffuse<+1>(p, Weight_Classes[k]);
+        diffuse<+1>(p, Weight_Classes[k], 0);
         EXPECT_EQ(p.pending, down[k]) << "k" << k + 1;
         EXPECT_EQ(row[0], side[k]) << "k" << k + 1;
         EXPECT_EQ(p.acc, -1 - down[k] - side[k]) << "k" << k + 1;
@@ -254,9 +254,9 @@ TEST(Weight_Classes, listed_examples) {
     for (const Case& c : cases) {
         Plane_Pass p = {};
         int16_t row[3] = {0, 0, 0};
-        p.cell = &row[1];
+        p.err = row;
         p.acc = c.e;
-        diffuse<+1>(p, Weight_Classes[c.k]);
+        diffuse<+1>(p, Weight_Classes[c.k], 0);
         EXPECT_EQ(p.pending, c.down);
         EXPECT_EQ(row[0], c.side);
         EXPECT_EQ(p.acc, c.right);

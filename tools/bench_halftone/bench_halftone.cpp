@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr int width = 4800;  // 600 dots per inch over 8 inches
-constexpr int rows = 400;
+constexpr int rows = 200;
 
 int plane_Count(uint32_t ink_Set) { return ink_Set == 0 ? 1 : ink_Set == 1 ? 3 : ink_Set == 2 ? 4 : 6; }
 
@@ -34,22 +35,18 @@ double seconds_Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best of five runs over the page, in ns per dot column per plane.
+// One run over the page, in ns per dot column per plane.
 double time_Engine(uint32_t ink_Set, uint32_t method, uint32_t res_Code, const std::vector<uint8_t>& page) {
     const int planes = plane_Count(ink_Set);
-    double best = 1e30;
-    for (int run = 0; run < 5; ++run) {
-        Halftone_Engine* engine = create_Halftone_Engine(ink_Set, method, width, 0, res_Code, nullptr);
-        if (!engine) return -1;
-        std::vector<uint8_t> out(size_t(planes) * width / 8);
-        const auto start = std::chrono::steady_clock::now();
-        for (int y = 0; y < rows; ++y)
-            run_Halftone_Engine(engine, &page[size_t(y) * planes * width], out.data(), uint16_t(y), 0, width);
-        const double s = seconds_Since(start);
-        destroy_Halftone_Engine(engine);
-        if (s < best) best = s;
-    }
-    return best * 1e9 / (double(rows) * width * planes);
+    Halftone_Engine* engine = create_Halftone_Engine(ink_Set, method, width, 0, res_Code, nullptr);
+    if (!engine) return -1;
+    std::vector<uint8_t> out(size_t(planes) * width / 8);
+    const auto start = std::chrono::steady_clock::now();
+    for (int y = 0; y < rows; ++y)
+        run_Halftone_Engine(engine, &page[size_t(y) * planes * width], out.data(), uint16_t(y), 0, width);
+    const double s = seconds_Since(start);
+    destroy_Halftone_Engine(engine);
+    return s * 1e9 / (double(rows) * width * planes);
 }
 
 // A tight serpentine Floyd-Steinberg over one 8-bit plane: 16-bit errors,
@@ -57,9 +54,8 @@ double time_Engine(uint32_t ink_Set, uint32_t method, uint32_t res_Code, const s
 double time_Floyd_Steinberg(const std::vector<uint8_t>& page) {
     std::vector<int16_t> err(width + 2);
     std::vector<uint8_t> out(width / 8);
-    double best = 1e30;
     volatile uint8_t sink = 0;
-    for (int run = 0; run < 5; ++run) {
+    {
         const auto start = std::chrono::steady_clock::now();
         for (int y = 0; y < rows; ++y) {
             const uint8_t* in = &page[size_t(y) * width];
@@ -82,10 +78,8 @@ double time_Floyd_Steinberg(const std::vector<uint8_t>& page) {
             e[-dir] = int16_t(below_Behind);
             sink = uint8_t(sink + out[0]);
         }
-        const double s = seconds_Since(start);
-        if (s < best) best = s;
+        return seconds_Since(start) * 1e9 / (double(rows) * width);
     }
-    return best * 1e9 / (double(rows) * width);
 }
 
 }  // namespace
@@ -106,9 +100,20 @@ int main() {
     };
     std::vector<uint8_t> pages[4];
     for (uint32_t s = 0; s < 4; ++s) pages[s] = make_Page(plane_Count(s));
-    printf("%d dot columns x %d rows, ns per dot column per plane (best of 5)\n", width, rows);
-    printf("  %-36s %6.2f\n", "plain Floyd-Steinberg, one plane", time_Floyd_Steinberg(pages[0]));
-    for (const Case& c : cases)
-        printf("  %-36s %6.2f\n", c.name, time_Engine(c.ink_Set, c.method, c.res_Code, pages[c.ink_Set]));
+    // Every case once per round, the best of all rounds kept: a busy machine
+    // slows some rounds, rarely all of them.
+    constexpr int rounds = 9;
+    constexpr int case_Count = int(sizeof(cases) / sizeof(cases[0]));
+    double reference = 1e30, best[case_Count];
+    for (double& b : best) b = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        reference = std::min(reference, time_Floyd_Steinberg(pages[0]));
+        for (int i = 0; i < case_Count; ++i)
+            best[i] = std::min(best[i], time_Engine(cases[i].ink_Set, cases[i].method, cases[i].res_Code,
+                                                    pages[cases[i].ink_Set]));
+    }
+    printf("%d dot columns x %d rows, ns per dot column per plane (best of %d rounds)\n", width, rows, rounds);
+    printf("  %-36s %6.2f\n", "plain Floyd-Steinberg, one plane", reference);
+    for (int i = 0; i < case_Count; ++i) printf("  %-36s %6.2f\n", cases[i].name, best[i]);
     return 0;
 }
