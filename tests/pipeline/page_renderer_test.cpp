@@ -401,3 +401,20 @@ TEST_F(Page_Renderer_Test, a_renderer_deleted_with_a_page_open_frees_its_queued_
     EXPECT_EQ(deleted, 1);
     EXPECT_TRUE(garnotix_test::calls().empty());
 }
+
+TEST_F(Page_Renderer_Test, an_image_without_rows_on_the_first_page_row_covers_nothing) {
+    // Top bound 0: the node of a band of no rows at row 0 ends on the last row
+    // position there is (0 - 1). It must neither be asked for rows it does not
+    // have nor keep end_Raster from finishing.
+    use_Paper(0, 0, 200, 2399);
+    ASSERT_EQ(renderer.begin_Raster(0, page_Dither), begin_Raster_Done);
+    int deleted = 0;
+    Counting_Image* empty = new Counting_Image(0, &deleted);
+    ASSERT_EQ(renderer.queue_Image(0, 0, empty), render_Image_Done);
+    EXPECT_EQ(renderer.render_Pending_Row(0), 1u);
+    EXPECT_EQ(renderer.flush_Pending_Rows(0, 5), 1u);
+    EXPECT_TRUE(empty->converted.empty());
+    renderer.end_Raster();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(renderer.get_Pending_Head(), nullptr);
+}
