@@ -104,10 +104,14 @@ uint32_t Page_Renderer::render_Image(uint32_t x, uint32_t y, Image_Source* image
 
 void Page_Renderer::end_Raster() {
     while (pending_Head) {
-        uint32_t end = pending_Head->bottom_Row + 1;
+        Pending_Image* head = pending_Head;
+        uint32_t end = head->bottom_Row + 1;
         flush_Pending_Rows(current_Row, end);
         current_Row = end;
         purge_Pending(current_Row);
+        // A node that ends on the last row position (end wrapped to 0) outlasts
+        // every purge; it stays the head, and goes here so that the loop ends.
+        if (end == 0) remove_Pending(head);
     }
     delete line_Buffer;
     line_Buffer = nullptr;
@@ -141,7 +145,9 @@ void Page_Renderer::remove_Pending(Pending_Image* node) {
 uint32_t Page_Renderer::render_Pending_Row(uint32_t row) {
     bool covered = false;
     for (Pending_Image* p = pending_Head; p; p = p->next) {
-        if (p->top_Row <= row && row <= p->bottom_Row) {
+        // The row must also be one the image has: a node whose bottom row
+        // wrapped (an image without rows on row position 0) covers nothing.
+        if (p->top_Row <= row && row <= p->bottom_Row && row - p->top_Row < p->image->get_Rows()) {
             p->image->convert_Row(static_cast<uint16_t>(row - p->top_Row), static_cast<uint16_t>(p->x));
             covered = true;
         }

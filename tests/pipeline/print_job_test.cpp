@@ -329,3 +329,78 @@ TEST(Rgb_Image, takes_the_band_and_keeps_the_option) {
     // Without a line buffer there is nothing to convert into.
     EXPECT_EQ(image.create_Converter(0, nullptr, nullptr, 0, 1, 0), Rgb_Image::converter_No_Section);
 }
+
+TEST_F(Print_Job_Test, test_pattern_opens_a_job_and_leaves_it_open) {
+    EXPECT_EQ(job.Print_Test_Pattern(&test_Sink), test_Pattern_Failed);
+    EXPECT_EQ(job.get_State(), state_Job_Open);
+    EXPECT_EQ(job.get_Job_Id(), 1u);
+    EXPECT_EQ(logged_Functions(), std::vector<Function>{Function::Start_Doc});
+    // The job is open, so a second pattern finds the wrong state.
+    EXPECT_EQ(job.Print_Test_Pattern(&test_Sink), test_Pattern_Wrong_State);
+    EXPECT_EQ(job.get_Job_Id(), 1u);
+    EXPECT_EQ(job.End_Job(1), end_Job_Done);
+
+    garnotix_test::force_Start_Doc_Answer(0);
+    EXPECT_EQ(job.Print_Test_Pattern(&test_Sink), test_Pattern_Refused);
+    EXPECT_EQ(job.get_State(), state_Job_Ended);
+}
+
+TEST_F(Print_Job_Test, test_pattern_without_a_formatter_document_fails) {
+    seams::fail_Nothrow_Allocation(3);  // the printer's document record
+    Printer bare(nullptr, nullptr, 0);
+    seams::stop_Failing_Allocations();
+    Print_Job bare_Job(&bare);
+    EXPECT_EQ(bare_Job.Print_Test_Pattern(&test_Sink), test_Pattern_Failed);
+    EXPECT_EQ(bare_Job.get_State(), state_New);
+}
+
+TEST_F(Print_Job_Test, page_with_bounds_inside_the_limits_opens_and_outside_answers_5) {
+    // The built-in paper's limits: top 80, bottom 0, left 301, right 0.
+    EXPECT_EQ(job.Start_Page_With_Bounds(0, 80, 0, 301, 0, 0), start_Page_Wrong_State);
+    enter(state_Job_Open);
+    garnotix_test::clear_Calls();
+    EXPECT_EQ(job.Start_Page_With_Bounds(caller_Id + 1, 80, 0, 301, 0, 0), start_Page_Wrong_Id);
+    EXPECT_EQ(job.Start_Page_With_Bounds(caller_Id, 79, 0, 301, 0, 0), start_Page_Out_Of_Limits);
+    EXPECT_EQ(job.Start_Page_With_Bounds(caller_Id, 80, 0, 300, 0, 0), start_Page_Out_Of_Limits);
+    EXPECT_EQ(job.get_State(), state_Job_Open);
+    EXPECT_TRUE(garnotix_test::calls().empty());
+
+    EXPECT_EQ(job.Start_Page_With_Bounds(caller_Id, 95, 0, 320, 0, 0), start_Page_Done);
+    EXPECT_EQ(job.get_State(), state_Page_Open);
+    EXPECT_EQ(job.get_Page_Renderer()->get_Top(), 95u);
+    EXPECT_EQ(job.get_Page_Renderer()->get_Left(), 320u);
+    EXPECT_EQ(logged_Functions(), std::vector<Function>{Function::Start_Page});
+    EXPECT_EQ(job.Start_Page_With_Bounds(caller_Id, 95, 0, 320, 0, 0), start_Page_Wrong_State);
+    EXPECT_EQ(job.End_Page(caller_Id), end_Page_Done);
+
+    garnotix_test::force_Start_Page_Answer(0);
+    EXPECT_EQ(job.Start_Page_With_Bounds(caller_Id, 95, 0, 320, 0, 0), start_Page_Failed);
+    EXPECT_EQ(job.get_State(), state_Page_Ended);
+}
+
+TEST_F(Print_Job_Test, queued_band_codes_and_state) {
+    // Refused images stay the caller's; accepted ones belong to the pending list.
+    Fake_Image band(2, 0);
+    EXPECT_EQ(job.Send_Queued_Image(0, &band, 0, 0), send_Image_Wrong_State);
+    enter(state_Job_Open);
+    EXPECT_EQ(job.Send_Queued_Image(caller_Id + 1, &band, 0, 0), send_Image_Wrong_Id);
+    EXPECT_EQ(job.Send_Queued_Image(caller_Id, &band, 0, 0), send_Image_Wrong_State);
+    ASSERT_EQ(job.Start_Page(caller_Id, 0), start_Page_Done);
+
+    seams::fail_Nothrow_Allocation(1);  // the queue node
+    EXPECT_EQ(job.Send_Queued_Image(caller_Id, &band, 0, 0), send_Image_No_Memory);
+    seams::stop_Failing_Allocations();
+    EXPECT_EQ(job.get_State(), state_Page_Open);
+    Fake_Image no_Converter(2, 3);
+    const uint32_t code = job.Send_Queued_Image(caller_Id, &no_Converter, 0, 0);
+    EXPECT_NE(code, send_Image_Done);
+    EXPECT_NE(code, send_Image_Above_Row);
+    EXPECT_EQ(job.get_State(), state_Page_Open);
+
+    EXPECT_EQ(job.Send_Queued_Image(caller_Id, new Fake_Image(2, 0), 0, 6), send_Image_Done);
+    EXPECT_EQ(job.get_State(), state_Image_Sent);
+    EXPECT_EQ(job.Send_Queued_Image(caller_Id, &band, 0, 5), send_Image_Above_Row);
+    EXPECT_EQ(job.get_State(), state_Image_Sent);
+    EXPECT_EQ(job.End_Page(caller_Id), end_Page_Done);
+    EXPECT_EQ(job.get_Page_Renderer()->get_Pending_Head(), nullptr);
+}
