@@ -59,18 +59,24 @@ int16_t Color_Converter::convert_Three_Inks(const uint8_t* pixels, uint8_t* plan
     uint8_t* plane0 = planes + first;
     uint8_t* plane1 = plane0 + plane_Stride;
     uint8_t* plane2 = plane1 + plane_Stride;
+    uint32_t last_Key = cache_Empty;  // the previous pixel's colour: its levels are still in its slot
+    const uint8_t* levels = cache_Levels[0];
     for (int16_t x = first; x < end; ++x, pixel += 3) {
         const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
-        const uint32_t s = slot_Of(r, g, b);
         const uint32_t key = key_Of(r, g, b);
-        uint8_t* levels = cache_Levels[s];
-        if (cache_Key[s] != key) {
-            cache_Key[s] = key;
-            Grid_Cell cell;
-            locate_Cell(r, g, b, cell);
-            levels[0] = interpolate_Grid(grid0, cell);
-            levels[1] = interpolate_Grid(grid1, cell);
-            levels[2] = interpolate_Grid(grid2, cell);
+        if (key != last_Key) {
+            last_Key = key;
+            const uint32_t s = slot_Of(r, g, b);
+            uint8_t* slot_Levels = cache_Levels[s];
+            levels = slot_Levels;
+            if (cache_Key[s] != key) {
+                cache_Key[s] = key;
+                Grid_Cell cell;
+                locate_Cell(r, g, b, cell);
+                slot_Levels[0] = interpolate_Grid(grid0, cell);
+                slot_Levels[1] = interpolate_Grid(grid1, cell);
+                slot_Levels[2] = interpolate_Grid(grid2, cell);
+            }
         }
         *plane0++ = levels[0];
         *plane1++ = levels[1];
@@ -92,19 +98,25 @@ int16_t Color_Converter::convert_Four_Inks(const uint8_t* pixels, uint8_t* plane
     uint8_t* plane1 = plane0 + plane_Stride;
     uint8_t* plane2 = plane1 + plane_Stride;
     uint8_t* plane3 = plane2 + plane_Stride;
+    uint32_t last_Key = cache_Empty;  // the previous pixel's colour: its levels are still in its slot
+    const uint8_t* levels = cache_Levels[0];
     for (int16_t x = first; x < end; ++x, pixel += 3) {
         const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
-        const uint32_t s = slot_Of(r, g, b);
         const uint32_t key = key_Of(r, g, b);
-        uint8_t* levels = cache_Levels[s];
-        if (cache_Key[s] != key) {
-            cache_Key[s] = key;
-            Grid_Cell cell;
-            locate_Cell(r, g, b, cell);
-            levels[0] = interpolate_Grid(grid0, cell);
-            levels[1] = interpolate_Grid(grid1, cell);
-            levels[2] = interpolate_Grid(grid2, cell);
-            levels[3] = interpolate_Grid(grid3, cell);
+        if (key != last_Key) {
+            last_Key = key;
+            const uint32_t s = slot_Of(r, g, b);
+            uint8_t* slot_Levels = cache_Levels[s];
+            levels = slot_Levels;
+            if (cache_Key[s] != key) {
+                cache_Key[s] = key;
+                Grid_Cell cell;
+                locate_Cell(r, g, b, cell);
+                slot_Levels[0] = interpolate_Grid(grid0, cell);
+                slot_Levels[1] = interpolate_Grid(grid1, cell);
+                slot_Levels[2] = interpolate_Grid(grid2, cell);
+                slot_Levels[3] = interpolate_Grid(grid3, cell);
+            }
         }
         *plane0++ = levels[0];
         *plane1++ = levels[1];
@@ -131,21 +143,27 @@ int16_t Color_Converter::convert_Six_Inks(const uint8_t* pixels, uint8_t* planes
     uint8_t* plane3 = plane2 + plane_Stride;
     uint8_t* plane4 = plane3 + plane_Stride;
     uint8_t* plane5 = plane4 + plane_Stride;
+    uint32_t last_Key = cache_Empty;  // the previous pixel's colour: its levels are still in its slot
+    const uint8_t* levels = cache_Levels[0];
     for (int16_t x = first; x < end; ++x, pixel += 3) {
         const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
-        const uint32_t s = slot_Of(r, g, b);
         const uint32_t key = key_Of(r, g, b);
-        uint8_t* levels = cache_Levels[s];
-        if (cache_Key[s] != key) {
-            cache_Key[s] = key;
-            Grid_Cell cell;
-            locate_Cell(r, g, b, cell);
-            levels[0] = interpolate_Grid(grid0, cell);
-            levels[1] = interpolate_Grid(grid1, cell);
-            levels[2] = interpolate_Grid(grid2, cell);
-            levels[3] = interpolate_Grid(grid3, cell);
-            levels[4] = interpolate_Grid(grid4, cell);
-            levels[5] = interpolate_Grid(grid5, cell);
+        if (key != last_Key) {
+            last_Key = key;
+            const uint32_t s = slot_Of(r, g, b);
+            uint8_t* slot_Levels = cache_Levels[s];
+            levels = slot_Levels;
+            if (cache_Key[s] != key) {
+                cache_Key[s] = key;
+                Grid_Cell cell;
+                locate_Cell(r, g, b, cell);
+                slot_Levels[0] = interpolate_Grid(grid0, cell);
+                slot_Levels[1] = interpolate_Grid(grid1, cell);
+                slot_Levels[2] = interpolate_Grid(grid2, cell);
+                slot_Levels[3] = interpolate_Grid(grid3, cell);
+                slot_Levels[4] = interpolate_Grid(grid4, cell);
+                slot_Levels[5] = interpolate_Grid(grid5, cell);
+            }
         }
         *plane0++ = levels[0];
         *plane1++ = levels[1];
