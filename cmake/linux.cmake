@@ -24,11 +24,11 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/api/exports.cpp)
   set_target_properties(pelodrun PROPERTIES CXX_VISIBILITY_PRESET hidden LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/linux/exports.map)
 endif()
 
+enable_testing()
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
   add_subdirectory(tools)
 endif()
 
-enable_testing()
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/CMakeLists.txt)
   add_subdirectory(tests)
 endif()
