@@ -375,14 +375,51 @@ void attach_Planes(Column& column, const Halftone_Engine& engine, const Plane_Ma
 }
 
 // A whole row of diffusion for a column whose rules are set: attaches the
-// planes and runs the passes.
+// planes and runs the passes from the noise position noise_Start.
 template <class Column>
 void diffuse_Row(Halftone_Engine& engine, Column column, const Plane_Map* map, const uint8_t* in, uint8_t* out,
-                 Row_Passes passes, int x0, int count) {
+                 Row_Passes passes, int x0, int count, uint32_t noise_Start) {
+    engine.noise_Pos = noise_Start;
     attach_Planes(column, engine, map, in, out);
     run_Passes(engine, map, Column::planes, passes, x0, count, [&](auto direction, int x, int d) {
         run_Pass<decltype(direction)::value>(engine, column, map, x, d, count);
     });
+}
+
+// Planes that decide alone share nothing but the noise position, which moves
+// the same way for each: they run the row in groups of at most alone_Group
+// planes, one group after the other, each from the row's noise start. (On
+// 32-bit x86 four planes at once spill their state to the stack; small groups
+// keep it in registers and still overlap the planes' dependency chains.)
+constexpr int alone_Group = 2;
+
+template <class Rule, int Colour_Alone, int Other_Alone>
+void diffuse_Alone_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
+                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
+                          uint32_t noise_Start) {
+    if constexpr (Colour_Alone + Other_Alone > 0) {
+        constexpr int c = Colour_Alone < alone_Group ? Colour_Alone : alone_Group;
+        constexpr int o = Other_Alone < alone_Group - c ? Other_Alone : alone_Group - c;
+        diffuse_Row(engine, Diffusion_Column<Rule, Rule, false, c, o>{colour, other}, map, in, out, passes, x0, count,
+                    noise_Start);
+        diffuse_Alone_Groups<Rule, Colour_Alone - c, Other_Alone - o>(engine, colour, other, map + c + o, in, out,
+                                                                       passes, x0, count, noise_Start);
+    }
+}
+
+// A row of a kernel's planes: the joint pair first, when there is one, then
+// the planes that decide alone in groups.
+template <class Rule, bool Joint, int Colour_Alone, int Other_Alone>
+void diffuse_Row_In_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
+                           const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count) {
+    const uint32_t noise_Start = engine.noise_Pos;
+    if constexpr (Joint) {
+        diffuse_Row(engine, Diffusion_Column<Rule, Rule, true, 0, 0>{colour, other}, map, in, out, passes, x0, count,
+                    noise_Start);
+        map += 2;
+    }
+    diffuse_Alone_Groups<Rule, Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0, count,
+                                                          noise_Start);
 }
 
 // A row without a table set: no pixel work, only the end fix-ups.
@@ -407,8 +444,8 @@ void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set,
     Level_Entry colour_Levels[256], other_Levels[256];
     if constexpr (Column::colour_Planes > 0) lay_Out_Levels(colour_Levels, *colour_Set, engine.shift_Color);
     if constexpr (Other_Alone > 0) lay_Out_Levels(other_Levels, *other_Set, engine.shift_Other);
-    diffuse_Row(engine, Column{Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}}, map, in, out, passes, x0,
-                count);
+    diffuse_Row_In_Groups<Modulated_Rule, Joint, Colour_Alone, Other_Alone>(
+        engine, Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}, map, in, out, passes, x0, count);
 }
 
 // Method 1 for a kernel's planes: plain diffusion, every plane alone, one pass
@@ -416,12 +453,11 @@ void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set,
 template <int Colour_Alone, int Other_Alone>
 void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y,
                        int16_t x0, int16_t count) {
-    using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, Colour_Alone, Other_Alone>;
     Level_Entry colour_Levels[256], other_Levels[256];
     if constexpr (Colour_Alone > 0) lay_Out_Plain_Levels(colour_Levels, engine.shift_Color);
     if constexpr (Other_Alone > 0) lay_Out_Plain_Levels(other_Levels, engine.shift_Other);
-    diffuse_Row(engine, Column{Plain_Rule{colour_Levels}, Plain_Rule{other_Levels}}, map, in, out,
-                passes_For(y, false), x0, count);
+    diffuse_Row_In_Groups<Plain_Rule, false, Colour_Alone, Other_Alone>(
+        engine, Plain_Rule{colour_Levels}, Plain_Rule{other_Levels}, map, in, out, passes_For(y, false), x0, count);
 }
 
 // Ordered dither of a kernel's planes: left to right, one dot column per
