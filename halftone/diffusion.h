@@ -90,11 +90,12 @@ inline constexpr Byte_Tables byte_Tables = make_Byte_Tables();
 
 // What one level reads in one plane group, laid out per row from the group's
 // table set and input shift so that a dot column makes one look-up per plane.
+// The class's terms are copied in: one pointer less to follow per dot column.
 struct Level_Entry {
-    int32_t value;                // L << shift
-    int32_t base;                 // threshold base; for L = 0 one that no accumulation passes
-    const int32_t* noise;         // the level's noise row
-    const Weight_Terms* weights;  // the level's weight class
+    int32_t value;         // L << shift
+    int32_t base;          // threshold base; for L = 0 one that no accumulation passes
+    const int32_t* noise;  // the level's noise row
+    Weight_Terms weights;  // the level's weight class
 };
 
 // Lays out the 256 entries of a table set at an input shift.
@@ -104,7 +105,7 @@ inline void lay_Out_Levels(Level_Entry* entries, const Table_Set& set, int shift
         e.value = level << shift;
         e.base = level != 0 ? set.base[level] : no_Dot_Threshold;
         e.noise = Threshold_Noise[set.noise_Row ? set.noise_Row[level] : 0];
-        e.weights = &Weight_Classes[set.weights[level]];
+        e.weights = Weight_Classes[set.weights[level]];
     }
 }
 
@@ -118,7 +119,7 @@ struct Modulated_Rule {
         const Level_Entry& e = levels[level];
         return e.noise[noise_Pos] + e.base;
     }
-    const Weight_Terms& weights(int level) const { return *levels[level].weights; }
+    const Weight_Terms& weights(int level) const { return levels[level].weights; }
 };
 
 // Plain diffusion: threshold 0 (none that a level 0 passes) and class k9 for
@@ -134,7 +135,7 @@ struct Plain_Rule {
 // Lays out the 256 entries of plain diffusion at an input shift.
 inline void lay_Out_Plain_Levels(Level_Entry* entries, int shift) {
     for (int level = 0; level < 256; ++level) {
-        entries[level] = {level << shift, level != 0 ? 0 : no_Dot_Threshold, nullptr, &Weight_Classes[k9]};
+        entries[level] = {level << shift, level != 0 ? 0 : no_Dot_Threshold, nullptr, Weight_Classes[k9]};
     }
 }
 
@@ -300,11 +301,13 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
         const int n = left < room ? left : room;
         const int d_First = d;
         left -= n;
-        if (rep == 1) {  // one dot column per pixel, the road of every page
-            for (int k = n; k > 0; --k, x += Dir, d += Dir) {
-                column.template step<Dir>(x, d, noise_Pos);
+        if (rep == 1) {  // one dot column per pixel, the road of every page: pixel x is dot column d
+            const int d_End = d + Dir * n;
+            for (; d != d_End; d += Dir) {
+                column.template step<Dir>(d, d, noise_Pos);
                 noise_Pos = (noise_Pos + 1) & 1023;
             }
+            x = d;
         } else {
             for (int k = n; k > 0; --k, d += Dir) {
                 column.template step<Dir>(x, d, noise_Pos);
