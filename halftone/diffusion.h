@@ -168,8 +168,7 @@ HALFTONE_STEP void diffuse(Plane_Pass& p, const Weight_Terms& k, int d) {
     const int32_t e = p.acc;
     const int32_t quarter = e >> 2, eighth = e >> 3, sixteenth = e >> 4;
     const int32_t down = ((quarter & k.down_Quarter) + (eighth & k.down_Eighth)) + (sixteenth & k.down_Sixteenth);
-    const int32_t side = ((quarter & k.side_Quarter) + (eighth & k.side_Eighth)) +
-                         ((sixteenth & k.side_Sixteenth) + (sixteenth & k.side_Sixteenth_Again));
+    const int32_t side = ((quarter & k.side_Quarter) + (eighth & k.side_Eighth)) + (sixteenth & k.side_Sixteenth);
     p.err[d + 1 - Dir] = int16_t(p.pending + side);  // the side target: its down share plus this side share
     p.pending = down;                                // this column's entry, completed by the next column
     p.acc = e - (down + side);
