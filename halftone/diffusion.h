@@ -65,15 +65,37 @@ struct Plane_Pass {
     int32_t pending;    // next-row value of the entry just behind, not yet stored
     int32_t acc;        // running error
     uint32_t dots;      // dots set in this pass
+    uint32_t bits;      // hits of the columns of the current output byte so far, the latest lowest
 };
+
+// Bit i reversed into bit 7 - i, and the number of bits set, per byte value.
+struct Byte_Tables {
+    uint8_t reversed[256];
+    uint8_t ones[256];
+};
+constexpr Byte_Tables make_Byte_Tables() {
+    Byte_Tables t{};
+    for (int v = 0; v < 256; ++v) {
+        int r = 0, n = 0;
+        for (int i = 0; i < 8; ++i) {
+            r |= ((v >> i) & 1) << (7 - i);
+            n += (v >> i) & 1;
+        }
+        t.reversed[v] = uint8_t(r);
+        t.ones[v] = uint8_t(n);
+    }
+    return t;
+}
+inline constexpr Byte_Tables byte_Tables = make_Byte_Tables();
 
 // What one level reads in one plane group, laid out per row from the group's
 // table set and input shift so that a dot column makes one look-up per plane.
+// The class's terms are copied in: one pointer less to follow per dot column.
 struct Level_Entry {
-    int32_t value;                // L << shift
-    int32_t base;                 // threshold base; for L = 0 one that no accumulation passes
-    const int32_t* noise;         // the level's noise row
-    const Weight_Terms* weights;  // the level's weight class
+    int32_t value;         // L << shift
+    int32_t base;          // threshold base; for L = 0 one that no accumulation passes
+    const int32_t* noise;  // the level's noise row
+    Weight_Terms weights;  // the level's weight class
 };
 
 // Lays out the 256 entries of a table set at an input shift.
@@ -83,7 +105,7 @@ inline void lay_Out_Levels(Level_Entry* entries, const Table_Set& set, int shift
         e.value = level << shift;
         e.base = level != 0 ? set.base[level] : no_Dot_Threshold;
         e.noise = Threshold_Noise[set.noise_Row ? set.noise_Row[level] : 0];
-        e.weights = &Weight_Classes[set.weights[level]];
+        e.weights = Weight_Classes[set.weights[level]];
     }
 }
 
@@ -97,7 +119,7 @@ struct Modulated_Rule {
         const Level_Entry& e = levels[level];
         return e.noise[noise_Pos] + e.base;
     }
-    const Weight_Terms& weights(int level) const { return *levels[level].weights; }
+    const Weight_Terms& weights(int level) const { return levels[level].weights; }
 };
 
 // Plain diffusion: threshold 0 (none that a level 0 passes) and class k9 for
@@ -113,7 +135,7 @@ struct Plain_Rule {
 // Lays out the 256 entries of plain diffusion at an input shift.
 inline void lay_Out_Plain_Levels(Level_Entry* entries, int shift) {
     for (int level = 0; level < 256; ++level) {
-        entries[level] = {level << shift, level != 0 ? 0 : no_Dot_Threshold, nullptr, &Weight_Classes[k9]};
+        entries[level] = {level << shift, level != 0 ? 0 : no_Dot_Threshold, nullptr, Weight_Classes[k9]};
     }
 }
 
@@ -122,10 +144,19 @@ HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) {
     p.acc = wrap_16(p.acc + value + p.err[d + 1]);
 }
 
-// Sets the bit of a dot (hit 1) or none (hit 0), without a branch.
-HALFTONE_STEP void mark_Bit(Plane_Pass& p, int32_t hit, int32_t byte, int32_t bit) {
-    p.out[byte] = uint8_t(p.out[byte] | (bit & -hit));
-    p.dots += uint32_t(hit);
+// Records a dot (hit 1) or none (hit 0) of the current output byte; the pass
+// stores the byte once its columns are done.
+HALFTONE_STEP void mark_Bit(Plane_Pass& p, int32_t hit) { p.bits = p.bits + p.bits + uint32_t(hit); }
+
+// Stores the hits of n dot columns that the pass took from dot column d_First
+// in direction Dir, all in output byte d_First / 8, and counts them.
+template <int Dir>
+HALFTONE_STEP void store_Bits(Plane_Pass& p, int d_First, int n) {
+    const int s = d_First & 7;
+    const uint32_t v = Dir > 0 ? p.bits << (8 - s - n) : uint32_t(byte_Tables.reversed[p.bits]) >> (s + 1 - n);
+    p.out[d_First >> 3] = uint8_t(p.out[d_First >> 3] | v);
+    p.dots += byte_Tables.ones[v];
+    p.bits = 0;
 }
 
 // The last step of dot column d: the shares of acc under class k. Each term
@@ -137,8 +168,7 @@ HALFTONE_STEP void diffuse(Plane_Pass& p, const Weight_Terms& k, int d) {
     const int32_t e = p.acc;
     const int32_t quarter = e >> 2, eighth = e >> 3, sixteenth = e >> 4;
     const int32_t down = ((quarter & k.down_Quarter) + (eighth & k.down_Eighth)) + (sixteenth & k.down_Sixteenth);
-    const int32_t side = ((quarter & k.side_Quarter) + (eighth & k.side_Eighth)) +
-                         ((sixteenth & k.side_Sixteenth) + (sixteenth & k.side_Sixteenth_Again));
+    const int32_t side = ((quarter & k.side_Quarter) + (eighth & k.side_Eighth)) + (sixteenth & k.side_Sixteenth);
     p.err[d + 1 - Dir] = int16_t(p.pending + side);  // the side target: its down share plus this side share
     p.pending = down;                                // this column's entry, completed by the next column
     p.acc = e - (down + side);
@@ -148,12 +178,11 @@ HALFTONE_STEP void diffuse(Plane_Pass& p, const Weight_Terms& k, int d) {
 // (never at level 0). A dot's acc is above the threshold (at least 0), so
 // taking the dot's value away cannot leave 16 bits.
 template <int Dir, class Rule>
-HALFTONE_STEP void step_Alone(Plane_Pass& p, const Rule& rule, int level, uint32_t noise_Pos, int d,
-                              int32_t byte, int32_t bit) {
+HALFTONE_STEP void step_Alone(Plane_Pass& p, const Rule& rule, int level, uint32_t noise_Pos, int d) {
     const int32_t acc = p.acc;
     const bool hit = acc > rule.threshold(level, noise_Pos);
     p.acc = hit ? acc - dot_Value : acc;
-    mark_Bit(p, hit, byte, bit);
+    mark_Bit(p, hit);
     diffuse<Dir>(p, rule.weights(level), d);
 }
 
@@ -166,15 +195,15 @@ HALFTONE_STEP void step_Alone(Plane_Pass& p, const Rule& rule, int level, uint32
 // changes nothing: a plane of level 0 never takes the dot.)
 template <int Dir, class Rule>
 HALFTONE_STEP void step_Joint(Plane_Pass& p0, Plane_Pass& p1, const Rule& rule, int level_0, int level_1,
-                              uint32_t noise_Pos, int d, int32_t byte, int32_t bit) {
+                              uint32_t noise_Pos, int d) {
     const int sum = level_0 + level_1;
     const int32_t over = int32_t(p0.acc + p1.acc > rule.threshold(sum, noise_Pos));
     const int32_t to_0 = over & int32_t(p0.acc > p1.acc) & int32_t(level_0 != 0);
     const int32_t to_1 = over & (to_0 ^ 1) & int32_t(level_1 != 0);
     p0.acc -= dot_Value & -to_0;  // above 0 when it takes the dot
     p1.acc = wrap_16(p1.acc - (dot_Value & -to_1));
-    mark_Bit(p0, to_0, byte, bit);
-    mark_Bit(p1, to_1, byte, bit);
+    mark_Bit(p0, to_0);
+    mark_Bit(p1, to_1);
     const Weight_Terms& k = rule.weights(sum);
     diffuse<Dir>(p0, k, d);
     diffuse<Dir>(p1, k, d);
@@ -198,18 +227,24 @@ struct Diffusion_Column {
 
     // Dot column d of pixel x: every plane accumulates, then each decides and diffuses.
     template <int Dir>
-    HALFTONE_STEP void step(int x, int d, uint32_t noise_Pos, int32_t byte, int32_t bit) {
+    HALFTONE_STEP void step(int x, int d, uint32_t noise_Pos) {
         int level[planes];
         accumulate_From<0>(level, x, d);
         if constexpr (Joint) {
             if (level[0] < joint_Limit && level[1] < joint_Limit) {
-                step_Joint<Dir>(plane[0], plane[1], colour, level[0], level[1], noise_Pos, d, byte, bit);
+                step_Joint<Dir>(plane[0], plane[1], colour, level[0], level[1], noise_Pos, d);
             } else {
-                step_Alone<Dir>(plane[0], colour, level[0], noise_Pos, d, byte, bit);
-                step_Alone<Dir>(plane[1], colour, level[1], noise_Pos, d, byte, bit);
+                step_Alone<Dir>(plane[0], colour, level[0], noise_Pos, d);
+                step_Alone<Dir>(plane[1], colour, level[1], noise_Pos, d);
             }
         }
-        decide_From<Dir, pair>(level, noise_Pos, d, byte, bit);
+        decide_From<Dir, pair>(level, noise_Pos, d);
+    }
+
+    // Stores every plane's hits of the current output byte.
+    template <int Dir>
+    HALFTONE_STEP void store(int d_First, int n) {
+        for (int i = 0; i < planes; ++i) store_Bits<Dir>(plane[i], d_First, n);
     }
 
 private:
@@ -230,10 +265,10 @@ private:
         }
     }
     template <int Dir, int I>
-    HALFTONE_STEP void decide_From(const int* level, uint32_t noise_Pos, int d, int32_t byte, int32_t bit) {
+    HALFTONE_STEP void decide_From(const int* level, uint32_t noise_Pos, int d) {
         if constexpr (I < planes) {
-            step_Alone<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d, byte, bit);
-            decide_From<Dir, I + 1>(level, noise_Pos, d, byte, bit);
+            step_Alone<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
+            decide_From<Dir, I + 1>(level, noise_Pos, d);
         }
     }
 };
@@ -252,21 +287,37 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
         p.pending = p.err[d + 1 - Dir];
         p.acc = engine.err_Right[map[i].slot];
         p.dots = 0;
+        p.bits = 0;
     }
     const int rep = engine.rep;
     uint32_t noise_Pos = engine.noise_Pos;
-    if (rep == 1) {  // one dot column per pixel, the road of every page
-        for (int n = count; n > 0; --n, x += Dir, d += Dir) {
-            column.template step<Dir>(x, d, noise_Pos, d >> 3, 0x80 >> (d & 7));
-            noise_Pos = (noise_Pos + 1) & 1023;
-        }
-    } else {
-        for (int n = count; n > 0; --n, x += Dir) {
-            for (int r = rep; r > 0; --r, d += Dir) {
-                column.template step<Dir>(x, d, noise_Pos, d >> 3, 0x80 >> (d & 7));
+    // The columns go in runs that end with their output byte, whose bits are
+    // kept in registers and stored once.
+    int left = count * rep;
+    int r = rep;
+    while (left > 0) {
+        const int room = Dir > 0 ? 8 - (d & 7) : (d & 7) + 1;
+        const int n = left < room ? left : room;
+        const int d_First = d;
+        left -= n;
+        if (rep == 1) {  // one dot column per pixel, the road of every page: pixel x is dot column d
+            const int d_End = d + Dir * n;
+            for (; d != d_End; d += Dir) {
+                column.template step<Dir>(d, d, noise_Pos);
                 noise_Pos = (noise_Pos + 1) & 1023;
             }
+            x = d;
+        } else {
+            for (int k = n; k > 0; --k, d += Dir) {
+                column.template step<Dir>(x, d, noise_Pos);
+                noise_Pos = (noise_Pos + 1) & 1023;
+                if (--r == 0) {
+                    r = rep;
+                    x += Dir;
+                }
+            }
         }
+        column.template store<Dir>(d_First, n);
     }
     engine.noise_Pos = noise_Pos;
     for (int i = 0; i < Column::planes; ++i) {
@@ -326,14 +377,51 @@ void attach_Planes(Column& column, const Halftone_Engine& engine, const Plane_Ma
 }
 
 // A whole row of diffusion for a column whose rules are set: attaches the
-// planes and runs the passes.
+// planes and runs the passes from the noise position noise_Start.
 template <class Column>
 void diffuse_Row(Halftone_Engine& engine, Column column, const Plane_Map* map, const uint8_t* in, uint8_t* out,
-                 Row_Passes passes, int x0, int count) {
+                 Row_Passes passes, int x0, int count, uint32_t noise_Start) {
+    engine.noise_Pos = noise_Start;
     attach_Planes(column, engine, map, in, out);
     run_Passes(engine, map, Column::planes, passes, x0, count, [&](auto direction, int x, int d) {
         run_Pass<decltype(direction)::value>(engine, column, map, x, d, count);
     });
+}
+
+// Planes that decide alone share nothing but the noise position, which moves
+// the same way for each: they run the row in groups of at most alone_Group
+// planes, one group after the other, each from the row's noise start. (On
+// 32-bit x86 four planes at once spill their state to the stack; small groups
+// keep it in registers and still overlap the planes' dependency chains.)
+constexpr int alone_Group = 2;
+
+template <class Rule, int Colour_Alone, int Other_Alone>
+void diffuse_Alone_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
+                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
+                          uint32_t noise_Start) {
+    if constexpr (Colour_Alone + Other_Alone > 0) {
+        constexpr int c = Colour_Alone < alone_Group ? Colour_Alone : alone_Group;
+        constexpr int o = Other_Alone < alone_Group - c ? Other_Alone : alone_Group - c;
+        diffuse_Row(engine, Diffusion_Column<Rule, Rule, false, c, o>{colour, other}, map, in, out, passes, x0, count,
+                    noise_Start);
+        diffuse_Alone_Groups<Rule, Colour_Alone - c, Other_Alone - o>(engine, colour, other, map + c + o, in, out,
+                                                                       passes, x0, count, noise_Start);
+    }
+}
+
+// A row of a kernel's planes: the joint pair first, when there is one, then
+// the planes that decide alone in groups.
+template <class Rule, bool Joint, int Colour_Alone, int Other_Alone>
+void diffuse_Row_In_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
+                           const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count) {
+    const uint32_t noise_Start = engine.noise_Pos;
+    if constexpr (Joint) {
+        diffuse_Row(engine, Diffusion_Column<Rule, Rule, true, 0, 0>{colour, other}, map, in, out, passes, x0, count,
+                    noise_Start);
+        map += 2;
+    }
+    diffuse_Alone_Groups<Rule, Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0, count,
+                                                          noise_Start);
 }
 
 // A row without a table set: no pixel work, only the end fix-ups.
@@ -358,8 +446,8 @@ void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set,
     Level_Entry colour_Levels[256], other_Levels[256];
     if constexpr (Column::colour_Planes > 0) lay_Out_Levels(colour_Levels, *colour_Set, engine.shift_Color);
     if constexpr (Other_Alone > 0) lay_Out_Levels(other_Levels, *other_Set, engine.shift_Other);
-    diffuse_Row(engine, Column{Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}}, map, in, out, passes, x0,
-                count);
+    diffuse_Row_In_Groups<Modulated_Rule, Joint, Colour_Alone, Other_Alone>(
+        engine, Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}, map, in, out, passes, x0, count);
 }
 
 // Method 1 for a kernel's planes: plain diffusion, every plane alone, one pass
@@ -367,12 +455,11 @@ void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set,
 template <int Colour_Alone, int Other_Alone>
 void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y,
                        int16_t x0, int16_t count) {
-    using Column = Diffusion_Column<Plain_Rule, Plain_Rule, false, Colour_Alone, Other_Alone>;
     Level_Entry colour_Levels[256], other_Levels[256];
     if constexpr (Colour_Alone > 0) lay_Out_Plain_Levels(colour_Levels, engine.shift_Color);
     if constexpr (Other_Alone > 0) lay_Out_Plain_Levels(other_Levels, engine.shift_Other);
-    diffuse_Row(engine, Column{Plain_Rule{colour_Levels}, Plain_Rule{other_Levels}}, map, in, out,
-                passes_For(y, false), x0, count);
+    diffuse_Row_In_Groups<Plain_Rule, false, Colour_Alone, Other_Alone>(
+        engine, Plain_Rule{colour_Levels}, Plain_Rule{other_Levels}, map, in, out, passes_For(y, false), x0, count);
 }
 
 // Ordered dither of a kernel's planes: left to right, one dot column per

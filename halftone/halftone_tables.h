@@ -32,10 +32,12 @@ enum Weight_Class : uint8_t { k1, k2, k3, k4, k5, k6, k7, k8, k9, k10, k11, k12 
 // The terms of one class's shares, as masks: -1 takes the term, 0 leaves it.
 // A term e/2^n is e shifted right by n with the sign kept (rounded toward
 // minus infinity), each term rounded on its own before the terms are added.
+// The side share 2 x (e/16) of k1 is e/8 with its lowest bit cleared (mask
+// -2 on the e/8 term): e/8 is 2 x (e/16) plus that bit.
 // The record is 32 bytes so that a class indexes it by a shift.
 struct alignas(32) Weight_Terms {
     int32_t down_Quarter, down_Eighth, down_Sixteenth;
-    int32_t side_Quarter, side_Eighth, side_Sixteenth, side_Sixteenth_Again;
+    int32_t side_Quarter, side_Eighth, side_Sixteenth;
 };
 extern const Weight_Terms Weight_Classes[12];
 
