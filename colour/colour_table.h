@@ -6,8 +6,9 @@
 #include <stdint.h>
 
 // Looks up the entry of keys in the directory (block + 4). Status: 0 found,
-// 1 dimension count differs from key_Count, 2 a key out of range. Writes the
-// out-parameters only on 0.
+// 1 dimension count differs from key_Count (a negative key_Count matches no
+// count), 2 a key out of range. Writes the out-parameters only on 0. Trusts
+// the directory: nothing it reads is checked against a size.
 uint8_t find_Table(const uint8_t* directory, uint32_t* offset, uint32_t* second,
                    const int32_t* keys, int32_t key_Count);
 

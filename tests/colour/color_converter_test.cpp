@@ -1,0 +1,287 @@
+// The colour converter through create_Color_Converter / convert_Pixels: the
+// curve, the worked colours on marked grids, every plane count against an
+// independent reference, the cache, the run bounds and the mode switch.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "colour/color_converter.h"
+#include "colour_test_support.h"
+#include "support/seams.h"
+
+namespace {
+
+using colour_test::grid_Size;
+using colour_test::reference_Level;
+
+const uint8_t zero_Bytes[6] = {0, 0, 0, 0, 0, 0};
+
+// A converter with its section table, which it borrows.
+struct Converter_Fixture {
+    std::vector<uint8_t> section;
+    const uint8_t* table[256];
+    Color_Converter* converter = nullptr;
+
+    Converter_Fixture(uint32_t mode, std::vector<uint8_t> section_Bytes, uint16_t stride,
+                      const uint8_t* six = zero_Bytes)
+        : section(std::move(section_Bytes))
+    {
+        for (auto& entry : table) entry = section.data();
+        converter = create_Color_Converter(mode, table, six, stride);
+    }
+    ~Converter_Fixture() { destroy_Color_Converter(converter); }
+
+    // Converts the pixels (r, g, b triples) into planes of stride bytes.
+    std::vector<uint8_t> convert(const std::vector<uint8_t>& pixels, int planes, int16_t stride,
+                                 int16_t first, int16_t count, uint8_t fill = 0xEE)
+    {
+        std::vector<uint8_t> out(planes * stride, fill);
+        EXPECT_EQ(convert_Pixels(converter, pixels.data(), 0, 0, 0, out.data(), first, count), 1);
+        return out;
+    }
+};
+
+std::vector<uint8_t> identity_Curve()
+{
+    std::vector<uint8_t> curve(256);
+    for (int d = 0; d < 256; ++d) curve[d] = static_cast<uint8_t>(d);
+    return curve;
+}
+
+TEST(Color_Converter, one_ink_reads_the_curve_at_the_darkness)
+{
+    const std::vector<uint8_t> pixels = {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};
+    Converter_Fixture f(0, identity_Curve(), 6);
+    const std::vector<uint8_t> out = f.convert(pixels, 1, 6, 0, 6);
+    // white, black, red, green, blue, and 255 - (30 + 80 + 30) / 8
+    EXPECT_EQ(out, (std::vector<uint8_t>{0, 255, 160, 128, 224, 238}));
+}
+
+// Section of planes grids, all 0 but for value at node of plane marked_Plane.
+std::vector<uint8_t> marked_Section(int planes, int marked_Plane, uint32_t node, uint8_t value = 255)
+{
+    std::vector<uint8_t> section(planes * grid_Size, 0);
+    section[marked_Plane * grid_Size + node] = value;
+    return section;
+}
+
+TEST(Color_Converter, each_corner_of_the_worked_example_contributes_its_weight)
+{
+    const uint32_t corner[8] = {1032, 1033, 1049, 1050, 1321, 1322, 1338, 1339};
+    const uint32_t weight[8] = {1355, 8521, 3583, 22519, 1113, 6999, 2943, 18497};
+    const std::vector<uint8_t> pixel = {200, 100, 50};
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        // Plane 1 of three carries the mark; the 255 scaled by the weight shows.
+        Converter_Fixture f(1, marked_Section(3, 1, corner[k]), 1);
+        const std::vector<uint8_t> out = f.convert(pixel, 3, 1, 0, 1);
+        EXPECT_EQ(out[0], 0);
+        EXPECT_EQ(out[1], (weight[k] * 255) >> 16);
+        EXPECT_EQ(out[2], 0);
+    }
+}
+
+TEST(Color_Converter, an_all_full_grid_gives_254_for_the_worked_example)
+{
+    Converter_Fixture f(1, std::vector<uint8_t>(3 * grid_Size, 255), 1);
+    EXPECT_EQ(f.convert({200, 100, 50}, 3, 1, 0, 1), (std::vector<uint8_t>{254, 254, 254}));
+}
+
+struct Node_Case {
+    const char* name;
+    uint8_t r, g, b;
+    uint32_t node;  // the one node the colour reads, with weight 0x10000
+};
+
+TEST(Color_Converter, white_and_black_read_the_first_and_last_node_of_every_plane)
+{
+    const Node_Case cases[] = {{"white", 255, 255, 255, 0}, {"black", 0, 0, 0, 4912}};
+    for (const Node_Case& c : cases)
+        for (int p = 0; p < 6; ++p) {
+            SCOPED_TRACE(std::string(c.name) + " plane " + std::to_string(p));
+            Converter_Fixture f(3, marked_Section(6, p, c.node, 201), 1);
+            const std::vector<uint8_t> out = f.convert({c.r, c.g, c.b}, 6, 1, 0, 1);
+            for (int q = 0; q < 6; ++q) EXPECT_EQ(out[q], q == p ? 201 : 0);
+        }
+}
+
+TEST(Color_Converter, grey_and_a_colour_on_node_16_read_only_their_two_corners)
+{
+    struct Two_Corners {
+        const char* name;
+        uint8_t r, g, b;
+        uint32_t corner_Low, corner_High;
+        uint32_t weight_Low, weight_High;
+    };
+    const Two_Corners cases[] = {
+        {"grey", 128, 128, 128, 2149, 2456, 2057, 63479},
+        {"(0, 255, 128)", 0, 255, 128, 4631, 4632, 2057, 63479},
+    };
+    for (const Two_Corners& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every other node is full: a weight on any other corner would show.
+        std::vector<uint8_t> section(3 * grid_Size, 255);
+        section[c.corner_Low] = 0;
+        section[c.corner_High] = 0;
+        section[grid_Size + c.corner_Low] = 255;
+        section[grid_Size + c.corner_High] = 0;
+        section[2 * grid_Size + c.corner_Low] = 0;
+        section[2 * grid_Size + c.corner_High] = 255;
+        Converter_Fixture f(1, section, 1);
+        const std::vector<uint8_t> out = f.convert({c.r, c.g, c.b}, 3, 1, 0, 1);
+        EXPECT_EQ(out[0], 0);
+        EXPECT_EQ(out[1], (c.weight_Low * 255) >> 16);
+        EXPECT_EQ(out[2], (c.weight_High * 255) >> 16);
+    }
+}
+
+std::vector<uint8_t> random_Section(int planes, uint32_t seed)
+{
+    std::vector<uint8_t> section(planes * grid_Size);
+    uint32_t state = seed;
+    for (uint8_t& byte : section) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    return section;
+}
+
+// Every node value on every axis, the values between, greys and repeats.
+std::vector<uint8_t> sample_Pixels()
+{
+    std::vector<uint8_t> pixels;
+    const uint8_t values[] = {0, 1, 15, 16, 17, 31, 32, 48, 64, 100, 127, 128, 129, 191, 200, 239, 240, 254, 255};
+    for (uint8_t r : values)
+        for (uint8_t g : values)
+            for (uint8_t b : values) pixels.insert(pixels.end(), {r, g, b});
+    for (int v = 0; v < 256; ++v) pixels.insert(pixels.end(), {uint8_t(v), uint8_t(v), uint8_t(v)});
+    return pixels;
+}
+
+TEST(Color_Converter, every_plane_count_matches_the_reference_on_random_grids)
+{
+    const std::vector<uint8_t> pixels = sample_Pixels();
+    const int16_t count = static_cast<int16_t>(pixels.size() / 3);
+    const struct { uint32_t mode; int planes; } sets[] = {{1, 3}, {2, 4}, {3, 6}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.planes);
+        Converter_Fixture f(set.mode, random_Section(set.planes, 77 + set.mode), count);
+        // Twice: the second run converts mostly from the cache.
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::vector<uint8_t> out = f.convert(pixels, set.planes, count, 0, count);
+            for (int x = 0; x < count; ++x)
+                for (int p = 0; p < set.planes; ++p)
+                    ASSERT_EQ(out[p * count + x], reference_Level(f.section.data() + p * grid_Size, pixels[3 * x],
+                                                                  pixels[3 * x + 1], pixels[3 * x + 2]))
+                        << "pass " << pass << " pixel " << x << " plane " << p;
+        }
+    }
+}
+
+TEST(Color_Converter, starts_with_every_cache_slot_empty)
+{
+    Converter_Fixture f(2, std::vector<uint8_t>(4 * grid_Size, 0), 1);
+    ASSERT_NE(f.converter, nullptr);
+    for (uint32_t s = 0; s < Color_Converter::cache_Slots; ++s) {
+        ASSERT_EQ(f.converter->get_Cache_Key(s), 0xFF000000u);
+        for (int p = 0; p < 6; ++p) ASSERT_EQ(f.converter->get_Cache_Levels(s)[p], 0);
+    }
+}
+
+TEST(Color_Converter, colours_sharing_a_slot_replace_each_other)
+{
+    Converter_Fixture f(1, random_Section(3, 5), 1);
+    const std::vector<uint8_t> first = f.convert({200, 100, 50}, 3, 1, 0, 1);
+    EXPECT_EQ(f.converter->get_Cache_Key(2114), 0x00C86432u);
+    EXPECT_EQ(std::vector<uint8_t>(f.converter->get_Cache_Levels(2114), f.converter->get_Cache_Levels(2114) + 3),
+              first);
+
+    const std::vector<uint8_t> other = f.convert({216, 116, 66}, 3, 1, 0, 1);
+    EXPECT_EQ(f.converter->get_Cache_Key(2114), 0x00D87442u);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(other[p], reference_Level(f.section.data() + p * grid_Size, 216, 116, 66));
+
+    // A miss again, computed afresh: a changed grid shows in the result.
+    f.section[1032] ^= 0xFF;
+    const std::vector<uint8_t> again = f.convert({200, 100, 50}, 3, 1, 0, 1);
+    EXPECT_EQ(f.converter->get_Cache_Key(2114), 0x00C86432u);
+    EXPECT_EQ(again[0], reference_Level(f.section.data(), 200, 100, 50));
+    EXPECT_NE(again[0], first[0]);
+    f.section[1032] ^= 0xFF;
+    EXPECT_EQ(f.convert({200, 100, 50}, 3, 1, 0, 1)[1], first[1]);
+}
+
+TEST(Color_Converter, a_repeated_colour_is_a_hit_with_the_levels_of_its_first_conversion)
+{
+    Converter_Fixture f(3, random_Section(6, 9), 3);
+    const std::vector<uint8_t> pixels = {200, 100, 50, 200, 100, 50, 200, 100, 50};
+    const std::vector<uint8_t> first = f.convert(pixels, 6, 3, 0, 1);
+    // Change every grid: a hit must not read them.
+    for (uint8_t& byte : f.section) byte = static_cast<uint8_t>(byte + 1);
+    const std::vector<uint8_t> out = f.convert(pixels, 6, 3, 1, 2);
+    for (int p = 0; p < 6; ++p) {
+        EXPECT_EQ(out[p * 3 + 0], 0xEE) << "pixel 0 is outside the run";
+        EXPECT_EQ(out[p * 3 + 1], first[p * 3]);
+        EXPECT_EQ(out[p * 3 + 2], first[p * 3]);
+    }
+}
+
+TEST(Color_Converter, writes_only_the_pixels_of_the_run_on_every_plane)
+{
+    std::vector<uint8_t> pixels;
+    for (int x = 0; x < 20; ++x) pixels.insert(pixels.end(), {uint8_t(12 * x), uint8_t(255 - 5 * x), uint8_t(7 * x)});
+    const int16_t stride = 24;  // wider than the run: the gap must stay untouched
+    for (uint32_t mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        const int planes[] = {1, 3, 4, 6};
+        const int n = planes[mode];
+        Converter_Fixture f(mode, mode == 0 ? identity_Curve() : random_Section(n, 3), stride);
+        EXPECT_EQ(f.convert(pixels, n, stride, 10, 0), std::vector<uint8_t>(n * stride, 0xEE)) << "count 0";
+        const std::vector<uint8_t> all = f.convert(pixels, n, stride, 0, 20);
+        const std::vector<uint8_t> tail = f.convert(pixels, n, stride, 10, 10);
+        for (int p = 0; p < n; ++p)
+            for (int x = 0; x < stride; ++x) {
+                const uint8_t expected = x >= 10 && x < 20 ? all[p * stride + x] : 0xEE;
+                ASSERT_EQ(tail[p * stride + x], expected) << "plane " << p << " x " << x;
+            }
+    }
+}
+
+TEST(Color_Converter, a_mode_outside_the_ink_sets_writes_nothing)
+{
+    Converter_Fixture f(4, random_Section(6, 1), 4);
+    EXPECT_EQ(f.convert({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 6, 4, 0, 4), std::vector<uint8_t>(24, 0xEE));
+}
+
+TEST(Color_Converter, the_six_stored_bytes_change_no_output)
+{
+    const uint8_t six[6] = {1, 2, 3, 250, 251, 252};
+    const std::vector<uint8_t> pixels = sample_Pixels();
+    const int16_t count = static_cast<int16_t>(pixels.size() / 3);
+    Converter_Fixture plain(3, random_Section(6, 4), count);
+    Converter_Fixture other(3, random_Section(6, 4), count, six);
+    EXPECT_EQ(plain.convert(pixels, 6, count, 0, count), other.convert(pixels, 6, count, 0, count));
+}
+
+TEST(Color_Converter, an_exhausted_allocator_gives_no_converter)
+{
+    seams::reset_All();
+    const uint8_t* table[256] = {};
+    seams::fail_Nothrow_Allocation(1);
+    EXPECT_EQ(create_Color_Converter(1, table, zero_Bytes, 8), nullptr);
+    seams::stop_Failing_Allocations();
+    destroy_Color_Converter(nullptr);
+}
+
+TEST(Color_Converter, converting_a_run_allocates_nothing)
+{
+    Converter_Fixture f(3, random_Section(6, 2), 300);
+    std::vector<uint8_t> pixels;
+    for (int x = 0; x < 300; ++x) pixels.insert(pixels.end(), {uint8_t(x), uint8_t(x * 3), uint8_t(x * 7)});
+    std::vector<uint8_t> out(6 * 300);
+    seams::reset_Allocation_Count();
+    convert_Pixels(f.converter, pixels.data(), 0, 0, 0, out.data(), 0, 300);
+    EXPECT_EQ(seams::nothrow_Allocations(), 0);
+}
+
+}  // namespace
