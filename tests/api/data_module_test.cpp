@@ -2,72 +2,41 @@
 // module, and modules that are missing, not PE files, cut short or without the
 // resource. Modules are built in a scratch directory with the packer tool.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "api_fixture.h"
+#include "support/data_module_support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-std::string source_Dir() {
-    std::string path = __FILE__;  // <source>/tests/api/data_module_test.cpp
-    for (int level = 0; level < 3; ++level) path = path.substr(0, path.find_last_of('/'));
-    return path;
-}
-
-void write_File(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes read_File(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using data_module::Bytes;
+using data_module::read_File;
+using data_module::write_File;
 
 class Export_Data_Module_Test : public Api_Test {
 public:
     void SetUp() override {
         Api_Test::SetUp();
         control.color_Table = nullptr;
-        const char* build = std::getenv("PELODRUN_BUILD_DIR");
-        std::string pattern = std::string(build && *build ? build : "/tmp") + "/api-module-XXXXXX";
-        if (mkdtemp(&pattern[0])) scratch = pattern;
-        ASSERT_FALSE(scratch.empty());
+        ASSERT_FALSE(scratch_Dir.path().empty());
+        scratch = scratch_Dir.path();
         for (uint32_t i = 0; i < block_Bytes.size(); ++i) block_Bytes[i] = uint8_t(i * 7 + 3);
-    }
-    void TearDown() override {
-        Api_Test::TearDown();
-        if (!scratch.empty()) std::system(("rm -rf '" + scratch + "'").c_str());
     }
 
     // Packs block_Bytes into a module as resource 101 of type CTABLEBLOCK.
     std::string pack(const std::string& name) {
-        const std::string in = scratch + "/block.bin", out = scratch + "/" + name;
-        write_File(in, block_Bytes);
-        const std::string command =
-            "'" + source_Dir() + "/tools/pack-data-module' '" + in + "' '" + out + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        const std::string out = scratch_Dir.file(name);
+        EXPECT_TRUE(data_module::pack_Block(scratch_Dir, block_Bytes, out));
         return out;
     }
 
     // A module whose only resource has another name.
     std::string pack_Without_Resource(const std::string& name) {
-        write_File(scratch + "/block.bin", block_Bytes);
-        const std::string rc = "102 CTABLEBLOCK \"block.bin\"\n";
-        write_File(scratch + "/module.rc", Bytes(rc.begin(), rc.end()));
-        const std::string out = scratch + "/" + name;
-        const std::string command = "cd '" + scratch +
-                                    "' && i686-w64-mingw32-windres -O coff -i module.rc -o module.res.o"
-                                    " && i686-w64-mingw32-ld --dll -e 0 -s -o '" + out + "' module.res.o";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        const std::string out = scratch_Dir.file(name);
+        EXPECT_TRUE(data_module::build_Module(scratch_Dir, {"102 CTABLEBLOCK \"block.bin\""},
+                                              {{"block.bin", block_Bytes}}, out));
         return out;
     }
 
@@ -81,6 +50,7 @@ public:
         EXPECT_TRUE(messages().empty());
     }
 
+    data_module::Scratch_Dir scratch_Dir;
     std::string scratch;
     Bytes block_Bytes = Bytes(3000);
 };
