@@ -2,9 +2,12 @@
 #ifndef PELODRUN_TESTS_PIPELINE_FORMATTER_LOG_H
 #define PELODRUN_TESTS_PIPELINE_FORMATTER_LOG_H
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "formatter/garnotix_test.h"
+#include "support/seams.h"
 
 using garnotix_test::Function;
 
@@ -26,5 +29,18 @@ inline void reset_Formatter() {
     garnotix_test::clear_Calls();
     garnotix_test::clear_Forced_Answers();
 }
+
+// A fixture that starts and ends every test with clean seams and an empty formatter log.
+class Formatter_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        seams::reset_All();
+        reset_Formatter();
+    }
+    void TearDown() override {
+        seams::reset_All();
+        reset_Formatter();
+    }
+};
 
 #endif

@@ -62,18 +62,13 @@ std::vector<const Pending_Image*> pending(const Page_Renderer& renderer) {
     return list;
 }
 
-class Page_Renderer_Test : public ::testing::Test {
+class Page_Renderer_Test : public Formatter_Test {
 protected:
     void SetUp() override {
-        seams::reset_All();
-        reset_Formatter();
+        Formatter_Test::SetUp();
         printer.get_Cartridge_Set().set_Ink_Set(one_Ink);
         ASSERT_EQ(printer.open_Document(&test_Sink, 0, 0), open_Document_Done);
         garnotix_test::clear_Calls();
-    }
-    void TearDown() override {
-        seams::reset_All();
-        reset_Formatter();
     }
 
     // Paper whose every size has these bounds, in place of the built-in records

@@ -34,17 +34,8 @@ public:
 enum Operation { op_Create, op_Start_Page, op_Send, op_End_Page, op_End_Job, op_Start_Install,
                  op_End_Install, operation_Count };
 
-class Print_Job_Test : public ::testing::Test {
+class Print_Job_Test : public Formatter_Test {
 protected:
-    void SetUp() override {
-        seams::reset_All();
-        reset_Formatter();
-    }
-    void TearDown() override {
-        seams::reset_All();
-        reset_Formatter();
-    }
-
     uint32_t run(Operation op, uint32_t id) {
         switch (op) {
             case op_Create: return job.Create_Job(&test_Sink, &caller_Id, 1, 0);

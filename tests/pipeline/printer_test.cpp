@@ -12,17 +12,8 @@ namespace {
 
 const Output_Sink test_Sink = {nullptr, 0x5151};
 
-class Printer_Test : public ::testing::Test {
+class Printer_Test : public Formatter_Test {
 protected:
-    void SetUp() override {
-        seams::reset_All();
-        reset_Formatter();
-    }
-    void TearDown() override {
-        seams::reset_All();
-        reset_Formatter();
-    }
-
     Printer printer{nullptr, nullptr, 0};
 
     // The document bytes the formatter saw at its last call of this function.
