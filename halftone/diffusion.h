@@ -113,6 +113,8 @@ inline void lay_Out_Levels(Level_Entry* entries, const Table_Set& set, int shift
 // current position plus its base, and it diffuses with its class.
 struct Modulated_Rule {
     const Level_Entry* levels;  // not owned: the row's laid-out entries
+    const Table_Set* set;       // what they were laid out from, and at which input shift
+    int shift;
 
     int32_t value(int level) const { return levels[level].value; }
     int32_t threshold(int level, uint32_t noise_Pos) const {
@@ -120,16 +122,24 @@ struct Modulated_Rule {
         return e.noise[noise_Pos] + e.base;
     }
     const Weight_Terms& weights(int level) const { return levels[level].weights; }
+    // The threshold's two parts: threshold = noise_Row(level)[noise_Pos] + base(level).
+    int32_t base(int level) const { return levels[level].base; }
+    const int32_t* noise_Row(int level) const { return levels[level].noise; }
 };
 
 // Plain diffusion: threshold 0 (none that a level 0 passes) and class k9 for
 // every level. Its entries carry only the shifted level and that threshold.
 struct Plain_Rule {
     const Level_Entry* levels;  // not owned: the row's laid-out entries
+    const Table_Set* set;       // null: plain diffusion has none; the entries' input shift
+    int shift;
 
     int32_t value(int level) const { return levels[level].value; }
     int32_t threshold(int level, uint32_t) const { return levels[level].base; }
     const Weight_Terms& weights(int) const { return Weight_Classes[k9]; }
+    // The threshold's parts as for Modulated_Rule: no noise row.
+    int32_t base(int level) const { return levels[level].base; }
+    const int32_t* noise_Row(int) const { return nullptr; }
 };
 
 // Lays out the 256 entries of plain diffusion at an input shift.
@@ -149,13 +159,18 @@ HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) {
 HALFTONE_STEP void mark_Bit(Plane_Pass& p, int32_t hit) { p.bits = p.bits + p.bits + uint32_t(hit); }
 
 // Stores the hits of n dot columns that the pass took from dot column d_First
-// in direction Dir, all in output byte d_First / 8, and counts them.
+// in direction Dir, all in output byte d_First / 8, and counts them: put_Bits
+// for any plane's bits, store_Bits for a Plane_Pass, which it then clears.
+template <int Dir>
+HALFTONE_STEP void put_Bits(uint8_t* out, uint32_t& dots, uint32_t bits, int d_First, int n) {
+    const int s = d_First & 7;
+    const uint32_t v = Dir > 0 ? bits << (8 - s - n) : uint32_t(byte_Tables.reversed[bits]) >> (s + 1 - n);
+    out[d_First >> 3] = uint8_t(out[d_First >> 3] | v);
+    dots += byte_Tables.ones[v];
+}
 template <int Dir>
 HALFTONE_STEP void store_Bits(Plane_Pass& p, int d_First, int n) {
-    const int s = d_First & 7;
-    const uint32_t v = Dir > 0 ? p.bits << (8 - s - n) : uint32_t(byte_Tables.reversed[p.bits]) >> (s + 1 - n);
-    p.out[d_First >> 3] = uint8_t(p.out[d_First >> 3] | v);
-    p.dots += byte_Tables.ones[v];
+    put_Bits<Dir>(p.out, p.dots, p.bits, d_First, n);
     p.bits = 0;
 }
 
@@ -409,8 +424,15 @@ void diffuse_Alone_Groups(Halftone_Engine& engine, const Rule& colour, const Rul
     }
 }
 
+// The planes that decide alone on the SSE2 road (vector_diffusion.h): the same
+// rows as diffuse_Alone_Groups, bit for bit, several planes at once.
+template <class Rule, int Colour_Alone, int Other_Alone>
+void diffuse_Alone_Vector(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
+                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
+                          uint32_t noise_Start);
+
 // A row of a kernel's planes: the joint pair first, when there is one, then
-// the planes that decide alone in groups.
+// the planes that decide alone, on the engine's road.
 template <class Rule, bool Joint, int Colour_Alone, int Other_Alone>
 void diffuse_Row_In_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
                            const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count) {
@@ -420,8 +442,13 @@ void diffuse_Row_In_Groups(Halftone_Engine& engine, const Rule& colour, const Ru
                     noise_Start);
         map += 2;
     }
-    diffuse_Alone_Groups<Rule, Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0, count,
-                                                          noise_Start);
+    if (engine.use_Vector) {
+        diffuse_Alone_Vector<Rule, Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0, count,
+                                                              noise_Start);
+    } else {
+        diffuse_Alone_Groups<Rule, Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0,
+                                                              count, noise_Start);
+    }
 }
 
 // A row without a table set: no pixel work, only the end fix-ups.
@@ -447,7 +474,8 @@ void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set,
     if constexpr (Column::colour_Planes > 0) lay_Out_Levels(colour_Levels, *colour_Set, engine.shift_Color);
     if constexpr (Other_Alone > 0) lay_Out_Levels(other_Levels, *other_Set, engine.shift_Other);
     diffuse_Row_In_Groups<Modulated_Rule, Joint, Colour_Alone, Other_Alone>(
-        engine, Modulated_Rule{colour_Levels}, Modulated_Rule{other_Levels}, map, in, out, passes, x0, count);
+        engine, Modulated_Rule{colour_Levels, colour_Set, engine.shift_Color},
+        Modulated_Rule{other_Levels, other_Set, engine.shift_Other}, map, in, out, passes, x0, count);
 }
 
 // Method 1 for a kernel's planes: plain diffusion, every plane alone, one pass
@@ -459,7 +487,8 @@ void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint
     if constexpr (Colour_Alone > 0) lay_Out_Plain_Levels(colour_Levels, engine.shift_Color);
     if constexpr (Other_Alone > 0) lay_Out_Plain_Levels(other_Levels, engine.shift_Other);
     diffuse_Row_In_Groups<Plain_Rule, false, Colour_Alone, Other_Alone>(
-        engine, Plain_Rule{colour_Levels}, Plain_Rule{other_Levels}, map, in, out, passes_For(y, false), x0, count);
+        engine, Plain_Rule{colour_Levels, nullptr, engine.shift_Color},
+        Plain_Rule{other_Levels, nullptr, engine.shift_Other}, map, in, out, passes_For(y, false), x0, count);
 }
 
 // Ordered dither of a kernel's planes: left to right, one dot column per
@@ -514,5 +543,7 @@ void halftone_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, co
 }
 
 #undef HALFTONE_STEP
+
+#include "halftone/vector_diffusion.h"
 
 #endif

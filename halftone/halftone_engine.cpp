@@ -38,6 +38,27 @@ const Set_Settings by_Variant[4][9] = {
     {{1, 5, 4}, none, none, {4, 3, 2}, none, {4, 3, 2}, none, none, none},  // variant 2, other sets
 };
 
+// Whether this processor runs the SSE2 road of the diffusion.
+bool cpu_Has_Sse2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+}
+
+// The noise of every position in the eight 16-bit lanes that the SSE2 road
+// multiplies, behind the lane tables in the engine's lane space.
+void fill_Noise_Lanes(Halftone_Engine& engine) {
+    const uintptr_t start = (uintptr_t(engine.lane_Space) + 15) & ~uintptr_t(15);
+    uint8_t* noise = engine.lane_Space + (start - uintptr_t(engine.lane_Space)) +
+                     Halftone_Engine::lane_Groups * Halftone_Engine::lane_Table_Bytes;
+    for (int pos = 0; pos < 1024; ++pos) {
+        const int16_t lanes[8] = {int16_t(Threshold_Noise[0][pos]), int16_t(Threshold_Noise[0][pos]),
+                                  int16_t(Threshold_Noise[0][pos]), int16_t(Threshold_Noise[0][pos]),
+                                  int16_t(Threshold_Noise[0][pos]), int16_t(Threshold_Noise[0][pos]),
+                                  int16_t(Threshold_Noise[0][pos]), int16_t(Threshold_Noise[0][pos])};
+        memcpy(noise + pos * sizeof(lanes), lanes, sizeof(lanes));
+    }
+}
+
 bool is_Ordered_Dither(uint32_t method) { return method != 0 && method != 1; }
 
 // Allocates one cleared error row into *row; false when memory is exhausted.
@@ -66,7 +87,14 @@ Halftone_Engine::Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t wid
       shift_Color(0),
       shift_Other(0),
       rep(1),
-      dot_Count() {
+      dot_Count(),
+      use_Vector(cpu_Has_Sse2()),
+      lane_Space(),
+      lane_Set() {
+    for (auto& group : lane_Shift) {
+        for (int16_t& shift : group) shift = -1;
+    }
+    fill_Noise_Lanes(*this);
     if (res_Code < 9) {
         rep = by_Res_Code[res_Code].rep;
         both_Passes = by_Res_Code[res_Code].both_Passes;

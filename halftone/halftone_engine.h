@@ -84,6 +84,21 @@ public:
     int16_t shift_Other;  // input shift of plane 3 (and of planes 4 and 5)
     int16_t rep;          // dot columns per pixel: 1, 2 or 4
     uint32_t dot_Count[6];  // dots set per slot since construction
+    // Planes that decide alone take the SSE2 road (vector_diffusion.h): set
+    // when the processor has SSE2; false keeps every row on the scalar code.
+    bool use_Vector;
+    // Room for that road's lane tables, one per group of up to 4 planes: 256
+    // levels x 4 lanes x 64 bytes each, from the first 16-byte boundary.
+    // Cleared at construction; a lane's table is laid out again only when its
+    // rule changes: lane_Set[g][i] and lane_Shift[g][i] tell which table set
+    // (null: plain diffusion) at which input shift it holds, shift -1 none.
+    // After them, the row-0 noise of each position in 8 lanes of 16 bits.
+    static constexpr int lane_Groups = 2;
+    static constexpr int lane_Table_Bytes = 256 * 4 * 64;
+    static constexpr int noise_Lane_Bytes = 1024 * 16;
+    uint8_t lane_Space[lane_Groups * lane_Table_Bytes + noise_Lane_Bytes + 15];
+    const void* lane_Set[lane_Groups][4];
+    int16_t lane_Shift[lane_Groups][4];
 
 private:
     void clear_Output(uint8_t* out, int planes) const;

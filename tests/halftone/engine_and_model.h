@@ -30,6 +30,7 @@ struct Engine_Settings {
     int16_t both_Passes;
     int16_t shift_Color;
     int16_t shift_Other;
+    bool vector_Road = true;  // false: the engine runs every plane on the scalar code
 };
 
 inline int plane_Count(uint32_t ink_Set) { return ink_Set == 0 ? 1 : ink_Set == 1 ? 3 : ink_Set == 2 ? 4 : 6; }
@@ -78,6 +79,7 @@ public:
         engine_->both_Passes = s.both_Passes;
         engine_->shift_Color = s.shift_Color;
         engine_->shift_Other = s.shift_Other;
+        engine_->use_Vector = engine_->use_Vector && s.vector_Road;
     }
     ~Engine_And_Model() { destroy_Halftone_Engine(engine_); }
     Engine_And_Model(const Engine_And_Model&) = delete;

@@ -3,6 +3,7 @@
 // and every kernel against the reference model in every setting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine_and_model.h"
@@ -28,9 +29,10 @@ struct One_Pixel {
     std::vector<uint8_t> out;
 
     One_Pixel(uint32_t ink_Set, const std::vector<int>& levels, const std::vector<int>& acc, uint32_t res_Code = 0,
-              uint32_t variant = 0)
-        : engine(create_Halftone_Engine(ink_Set, 0, width, variant, res_Code, nullptr)) {
+              uint32_t variant = 0, bool vector = true, uint32_t method = 0)
+        : engine(create_Halftone_Engine(ink_Set, method, width, variant, res_Code, nullptr)) {
         const int planes = plane_Count(ink_Set);
+        engine->use_Vector = engine->use_Vector && vector;
         std::vector<uint8_t> in(size_t(planes) * width, 0);
         for (int p = 0; p < planes; ++p) {
             in[size_t(p) * width] = uint8_t(levels[p]);
@@ -345,23 +347,86 @@ TEST(Multi_Ink_Kernels, rep_2_advances_the_noise_by_two_per_pixel_and_pass) {
     }
 }
 
+// The vector road's own edges, in every lane of a group at once: a sum equal
+// to the threshold (no dot) and one above it (a dot), level 0 at the top of
+// the 16-bit range (the clamped no-dot threshold, not raised by noise in
+// plain diffusion), accumulations that wrap or sit at the bottom of the range.
+// Each pixel runs on both roads, which must agree with each other and with
+// the expected dots.
+TEST(Vector_Road, lanes_agree_with_the_scalar_road_at_their_edges) {
+    struct Group_Case {
+        uint32_t ink_Set, method;
+        int first_Alone;  // the planes from here on decide alone
+    };
+    // Four inks: planes 2 and 3 in one group, or all four in plain diffusion;
+    // six inks: planes 0 to 3 and 4 to 5.
+    const Group_Case groups[] = {{2, 0, 2}, {2, 1, 0}, {3, 0, 0}, {3, 1, 0}};
+    const int six_Ink_Out[6] = {0, 1, 2, 5, 3, 4};
+    for (const Group_Case& g : groups) {
+        // Six inks run plain diffusion as method 0; S1 at shift 4 otherwise.
+        const bool plain = g.method == 1 && g.ink_Set != 3;
+        auto threshold_Of = [&](int level) { return plain ? 0 : threshold_S1(level); };
+        struct Edge {
+            int level;
+            int32_t acc;  // running error before the pixel
+            bool dot;
+        };
+        const Edge edges[] = {
+            {100, threshold_Of(100) - 1600, false},
+            {100, threshold_Of(100) - 1600 + 1, true},
+            {0, 32767, false},
+            {255, 32000, false},  // 32000 + 4080 wraps to -29456
+            {1, -32768, false},
+            {255, threshold_Of(255) - 4080 + 1, true},
+        };
+        constexpr int kinds = int(sizeof(edges) / sizeof(edges[0]));
+        const int planes = plane_Count(g.ink_Set);
+        for (int turn = 0; turn < kinds; ++turn) {
+            std::vector<int> levels(planes, 0), acc(planes, 0);
+            for (int p = g.first_Alone; p < planes; ++p) {
+                levels[p] = edges[(p + turn) % kinds].level;
+                acc[p] = edges[(p + turn) % kinds].acc;
+            }
+            One_Pixel lanes(g.ink_Set, levels, acc, 0, 0, true, g.method);
+            One_Pixel scalar(g.ink_Set, levels, acc, 0, 0, false, g.method);
+            SCOPED_TRACE(testing::Message() << "ink set " << g.ink_Set << " method " << g.method << " turn " << turn);
+            EXPECT_EQ(lanes.out, scalar.out);
+            for (int p = g.first_Alone; p < planes; ++p) {
+                EXPECT_EQ(lanes.dot(g.ink_Set == 3 ? six_Ink_Out[p] : p), edges[(p + turn) % kinds].dot) << p;
+            }
+            for (int s = 0; s < planes; ++s) {
+                EXPECT_EQ(lanes.acc(s), scalar.acc(s)) << s;
+                EXPECT_EQ(lanes.engine->dot_Count[s], scalar.engine->dot_Count[s]) << s;
+                EXPECT_TRUE(std::equal(lanes.engine->err_Row[s], lanes.engine->err_Row[s] + width + 2,
+                                       scalar.engine->err_Row[s]))
+                    << s;
+            }
+        }
+    }
+}
+
 // Each kernel against the model over every table set (and some without one),
-// rep 1, 2 and 4, one pass and both, for every method it serves.
+// rep 1, 2 and 4, one pass and both, for every method it serves, on the
+// scalar road and on the vector road.
 TEST(Multi_Ink_Kernels, match_the_model_in_every_setting) {
     const int16_t shift_For[9] = {4, 4, 4, 3, 3, 2, 1, 0, 2};
-    for (uint32_t ink_Set : {1u, 2u, 3u}) {
-        for (uint32_t method : {0u, 1u, 2u, 3u}) {
-            for (uint32_t res_Code : {0u, 3u, 4u}) {
-                if (method >= 2 && (ink_Set == 3 || res_Code != 0)) continue;  // refused
-                for (int16_t table_Set = 0; table_Set <= 8; ++table_Set) {
-                    for (int16_t both : {int16_t(0), int16_t(1)}) {
-                        const int16_t colour = shift_For[table_Set];
-                        const int16_t other = int16_t(table_Set == 4 ? 2 : table_Set == 6 ? 0 : colour);
-                        SCOPED_TRACE(testing::Message() << "ink set " << ink_Set << " method " << method << " res "
-                                                        << res_Code << " set " << table_Set << " both " << both);
-                        Engine_And_Model pair({ink_Set, method, res_Code, table_Set, both, colour, other}, 40);
-                        pair.run_Rows(uint32_t(ink_Set * 101 + table_Set * 7 + res_Code), 8);
-                        if (HasFatalFailure()) return;
+    for (bool vector : {false, true}) {
+        for (uint32_t ink_Set : {1u, 2u, 3u}) {
+            for (uint32_t method : {0u, 1u, 2u, 3u}) {
+                for (uint32_t res_Code : {0u, 3u, 4u}) {
+                    if (method >= 2 && (ink_Set == 3 || res_Code != 0)) continue;  // refused
+                    for (int16_t table_Set = 0; table_Set <= 8; ++table_Set) {
+                        for (int16_t both : {int16_t(0), int16_t(1)}) {
+                            const int16_t colour = shift_For[table_Set];
+                            const int16_t other = int16_t(table_Set == 4 ? 2 : table_Set == 6 ? 0 : colour);
+                            SCOPED_TRACE(testing::Message() << "vector " << vector << " ink set " << ink_Set
+                                                            << " method " << method << " res " << res_Code << " set "
+                                                            << table_Set << " both " << both);
+                            Engine_And_Model pair({ink_Set, method, res_Code, table_Set, both, colour, other, vector},
+                                                  40);
+                            pair.run_Rows(uint32_t(ink_Set * 101 + table_Set * 7 + res_Code), 8);
+                            if (HasFatalFailure()) return;
+                        }
                     }
                 }
             }

@@ -312,17 +312,19 @@ TEST(Ordered_Dither, runs_left_to_right_by_y_and_x_mod_16_only) {
 }
 
 // The engine against the model over every table set (and none), rep 1, 2
-// and 4, one pass and both, for methods 0 and 1.
+// and 4, one pass and both, for methods 0 and 1, on either road.
 TEST(One_Ink_Kernel, matches_the_model_in_every_setting) {
-    for (uint32_t method : {0u, 1u}) {
-        for (uint32_t res_Code : {0u, 3u, 4u}) {
-            for (int16_t table_Set = 0; table_Set <= 8; ++table_Set) {
-                for (int16_t both : {int16_t(0), int16_t(1)}) {
-                    const int16_t shift = int16_t(table_Set <= 2 ? 4 : table_Set <= 5 ? 2 : 0);
-                    SCOPED_TRACE(testing::Message() << "method " << method << " res " << res_Code << " set "
-                                                    << table_Set << " both " << both);
-                    Engine_And_Model pair({0, method, res_Code, table_Set, both, 4, shift}, 40);
-                    pair.run_Rows(uint32_t(table_Set * 31 + res_Code), 10);
+    for (bool vector : {false, true}) {
+        for (uint32_t method : {0u, 1u}) {
+            for (uint32_t res_Code : {0u, 3u, 4u}) {
+                for (int16_t table_Set = 0; table_Set <= 8; ++table_Set) {
+                    for (int16_t both : {int16_t(0), int16_t(1)}) {
+                        const int16_t shift = int16_t(table_Set <= 2 ? 4 : table_Set <= 5 ? 2 : 0);
+                        SCOPED_TRACE(testing::Message() << "vector " << vector << " method " << method << " res "
+                                                        << res_Code << " set " << table_Set << " both " << both);
+                        Engine_And_Model pair({0, method, res_Code, table_Set, both, 4, shift, vector}, 40);
+                        pair.run_Rows(uint32_t(table_Set * 31 + res_Code), 10);
+                    }
                 }
             }
         }

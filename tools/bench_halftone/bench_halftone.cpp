@@ -1,6 +1,7 @@
 // Prints the time the halftone engine takes per dot column per plane for each
-// ink set and method, on rows of a smooth gradient with some texture, and that
-// of a plain serpentine Floyd-Steinberg over one plane for comparison.
+// ink set and method, on the scalar road and on the vector road (SSE2), on rows
+// of a smooth gradient with some texture, and that of a plain serpentine
+// Floyd-Steinberg over one plane for comparison.
 #include <stdint.h>
 #include <stdio.h>
 
@@ -35,11 +36,14 @@ double seconds_Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One run over the page, in ns per dot column per plane.
-double time_Engine(uint32_t ink_Set, uint32_t method, uint32_t res_Code, const std::vector<uint8_t>& page) {
+// One run over the page, in ns per dot column per plane; vector false keeps
+// the engine on the scalar road.
+double time_Engine(uint32_t ink_Set, uint32_t method, uint32_t res_Code, bool vector,
+                   const std::vector<uint8_t>& page) {
     const int planes = plane_Count(ink_Set);
     Halftone_Engine* engine = create_Halftone_Engine(ink_Set, method, width, 0, res_Code, nullptr);
     if (!engine) return -1;
+    engine->use_Vector = engine->use_Vector && vector;
     std::vector<uint8_t> out(size_t(planes) * width / 8);
     const auto start = std::chrono::steady_clock::now();
     for (int y = 0; y < rows; ++y)
@@ -97,6 +101,7 @@ int main() {
         {"four inks, method 0, table set 2", 2, 0, 0},  {"four inks, method 0, table set 5", 2, 0, 5},
         {"four inks, method 1", 2, 1, 0},               {"four inks, method 2", 2, 2, 0},
         {"six inks, method 0, table set 2", 3, 0, 0},   {"six inks, method 0, table set 5", 3, 0, 5},
+        {"six inks, method 1", 3, 1, 0},
     };
     std::vector<uint8_t> pages[4];
     for (uint32_t s = 0; s < 4; ++s) pages[s] = make_Page(plane_Count(s));
@@ -104,16 +109,18 @@ int main() {
     // slows some rounds, rarely all of them.
     constexpr int rounds = 9;
     constexpr int case_Count = int(sizeof(cases) / sizeof(cases[0]));
-    double reference = 1e30, best[case_Count];
-    for (double& b : best) b = 1e30;
+    double reference = 1e30, best[case_Count][2];  // [case][0 scalar, 1 vector]
+    for (auto& b : best) b[0] = b[1] = 1e30;
     for (int r = 0; r < rounds; ++r) {
         reference = std::min(reference, time_Floyd_Steinberg(pages[0]));
         for (int i = 0; i < case_Count; ++i)
-            best[i] = std::min(best[i], time_Engine(cases[i].ink_Set, cases[i].method, cases[i].res_Code,
-                                                    pages[cases[i].ink_Set]));
+            for (int v = 0; v < 2; ++v)
+                best[i][v] = std::min(best[i][v], time_Engine(cases[i].ink_Set, cases[i].method, cases[i].res_Code,
+                                                              v == 1, pages[cases[i].ink_Set]));
     }
     printf("%d dot columns x %d rows, ns per dot column per plane (best of %d rounds)\n", width, rows, rounds);
     printf("  %-36s %6.2f\n", "plain Floyd-Steinberg, one plane", reference);
-    for (int i = 0; i < case_Count; ++i) printf("  %-36s %6.2f\n", cases[i].name, best[i]);
+    printf("  %-36s %6s %6s\n", "", "scalar", "vector");
+    for (int i = 0; i < case_Count; ++i) printf("  %-36s %6.2f %6.2f\n", cases[i].name, best[i][0], best[i][1]);
     return 0;
 }
