@@ -8,10 +8,8 @@
 //       file and the resource written to OUTDIR/n.bin; one line per look-up
 //       says "found SIZE", "no module" or "no resource".
 //   data_module_tool make-block SEED OUT.bin
-//       writes a colour-table block: five dimensions (4, 6, 2, 4, 2), every
-//       entry of ink set k pointing at section k (a curve, three, four and six
-//       grids of 17^3 nodes), the nodes filled with seeded pseudo-random levels
-//       but white, which takes no ink.
+//       writes the seeded colour-table block of the inked test page
+//       (tests/support/inked_page.h).
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "platform/kernel_services.h"
+#include "tests/support/inked_page.h"
 
 namespace {
 
@@ -70,42 +69,8 @@ int dump_Each(const char* list_Path, const char* out_Dir) {
     return 0;
 }
 
-void put_U32(std::vector<uint8_t>& bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 int make_Block(uint32_t seed, const char* out) {
-    const uint32_t dims[5] = {4, 6, 2, 4, 2};
-    const uint32_t grid = 17 * 17 * 17;
-    const uint32_t section_Size[4] = {256, 3 * grid, 4 * grid, 6 * grid};
-    uint32_t section_Offset[4];
-    uint32_t total = 0;
-    for (int k = 0; k < 4; ++k) {
-        section_Offset[k] = total;
-        total += section_Size[k];
-    }
-    uint32_t entries = 1;
-    for (uint32_t d : dims) entries *= d;
-    const uint32_t per_Ink_Set = entries / dims[0];
-
-    std::vector<uint8_t> block;
-    put_U32(block, 4 + 4 * 5 + 8 * entries);  // directory length: from offset 4 to the sections
-    put_U32(block, 5);
-    for (uint32_t d : dims) put_U32(block, d);
-    for (uint32_t e = 0; e < entries; ++e) put_U32(block, section_Offset[e / per_Ink_Set]);
-    for (uint32_t e = 0; e < entries; ++e) put_U32(block, section_Size[e / per_Ink_Set]);
-    const size_t sections = block.size();
-    uint32_t state = seed ? seed : 1;
-    for (uint32_t i = 0; i < total; ++i) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        block.push_back(static_cast<uint8_t>(state));
-    }
-    // White takes no ink: curve byte 0 (no darkness) and node (0, 0, 0) of every grid.
-    block[sections] = 0;
-    for (int k = 1; k < 4; ++k)
-        for (uint32_t g = 0; g < section_Size[k] / grid; ++g) block[sections + section_Offset[k] + g * grid] = 0;
+    const std::vector<uint8_t> block = inked_page::make_Block(seed);
     return write_File(out, block.data(), block.size()) ? 0 : 2;
 }
 

@@ -3,9 +3,10 @@
 // (a stdcall function with a context value) and drives printers end to end:
 // create from a data module, a job with a page of bands, end page with its
 // ink counters, end job, a cartridge change, calls out of order, destroy
-// twice. It checks the results, the formatter calls (through the log of the
-// substitute garnotix.dll) and the bytes that reached the sink; it prints each
-// failed check, then "N passed, M failed", and exits 1 on any failure.
+// twice, and the inked pages that the Linux tests print too. It checks the
+// results, the formatter calls (through the log of the substitute
+// garnotix.dll) and the bytes that reached the sink; it prints each failed
+// check, then "N passed, M failed", and exits 1 on any failure.
 // Usage (in the directory of the test data modules): front_end
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 
 #include "api/pelodrun.h"
 #include "formatter/garnotix_test.h"
+#include "tests/support/inked_page.h"
 
 namespace {
 
@@ -283,6 +285,40 @@ void run_Unusable_Modules(const Library& lib, Checks* c) {
     }
 }
 
+// The inked page of every shared case, from the data module colour.dll: the
+// sink's bytes must hash as on Linux.
+void run_Inked_Pages(const Library& lib, Checks* c) {
+    c->check(read_File("colour.bin") == inked_page::make_Block(inked_page::block_Seed),
+             "colour.bin is the inked page's block");
+    for (const inked_page::Case& page : inked_page::cases) {
+        IPC_Control control;
+        memset(&control, 0, sizeof control);
+        control.table_Path = "colour.dll";
+        Sink_Capture capture;
+        const Output_Sink sink = {sink_Function, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&capture))};
+        fill_Job(&control, &sink);
+        control.job_Mode = page.job_Mode;
+        control.ink_Set = page.ink_Set;
+        control.page_Method = page.page_Method;
+        bool ok = lib.create_Printer(&control) && lib.create_Job(&control) && lib.start_Page(&control);
+        for (uint32_t b = 0; ok && b < inked_page::bands; ++b) {
+            const std::vector<uint8_t> pixels = inked_page::band(b);
+            control.pixels = pixels.data();
+            control.rows = inked_page::band_Rows;
+            control.width = inked_page::width;
+            control.bytes_Per_Row = inked_page::width * 3;
+            control.image_Y = b * inked_page::band_Rows;
+            ok = lib.send_Rgb_Image(&control);
+        }
+        ok = ok && lib.end_Page(&control) && lib.end_Job(&control);
+        lib.destroy_Printer(&control);
+        const uint32_t hash =
+            inked_page::hash(reinterpret_cast<const uint8_t*>(capture.bytes.data()), capture.bytes.size());
+        if (ok && hash != page.sink_Hash) printf("%s: sink hash %u\n", page.name, hash);
+        c->check(ok && hash == page.sink_Hash, page.name);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -291,6 +327,7 @@ int main() {
     if (load_Library(&lib, &checks)) {
         run_Job(lib, &checks);
         run_Unusable_Modules(lib, &checks);
+        run_Inked_Pages(lib, &checks);
         checks.check(FreeLibrary(lib.module) != 0, "FreeLibrary(pelodrun.dll)");
     }
     printf("%d passed, %d failed\n", checks.passed, checks.failed);
