@@ -44,16 +44,8 @@ std::string print_Inked_Page(const inked_page::Case& c, const std::vector<uint8_
     control.ink_Set = c.ink_Set;
     control.page_Method = c.page_Method;
     control.media_Type = 1;
-    bool ok = IPCcreate_printer(&control) && IPCcreate_job(&control) && IPCstart_page(&control);
-    for (uint32_t b = 0; ok && b < inked_page::bands; ++b) {
-        const std::vector<uint8_t> pixels = inked_page::band(b);
-        control.pixels = pixels.data();
-        control.rows = inked_page::band_Rows;
-        control.width = inked_page::width;
-        control.bytes_Per_Row = inked_page::width * 3;
-        control.image_Y = b * inked_page::band_Rows;
-        ok = IPCsend_rgb_image(&control);
-    }
+    bool ok = IPCcreate_printer(&control) && IPCcreate_job(&control) && IPCstart_page(&control) &&
+              inked_page::send_Bands(&control, IPCsend_rgb_image);
     ok = ok && IPCend_page(&control);
     ok = ok && every_Plane_Inked(c.ink_Set, control.ink_Used);
     ok = ok && IPCend_job(&control);

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include "api/pelodrun.h"
+
 namespace inked_page {
 
 inline void put_U32(std::vector<uint8_t>& bytes, uint32_t value) {
@@ -111,6 +113,23 @@ constexpr Case cases[] = {
     {"four inks, 1200 dpi", 3, 2, 1, 599131673u},
     {"six inks, 1200 dpi", 3, 3, 1, 391281614u},
 };
+
+// Sends the page's bands through `send` (IPCsend_rgb_image as the front end
+// reaches it); false as soon as one is refused.
+template <class Send>
+bool send_Bands(IPC_Control* control, Send send) {
+    for (uint32_t b = 0; b < bands; ++b) {
+        const std::vector<uint8_t> pixels = band(b);
+        control->pixels = pixels.data();
+        control->rows = band_Rows;
+        control->width = width;
+        control->bytes_Per_Row = width * 3;
+        control->image_Y = b * band_Rows;
+        if (!send(control)) return false;
+    }
+    control->pixels = nullptr;
+    return true;
+}
 
 inline uint32_t hash(const uint8_t* bytes, size_t length) {
     uint32_t h = 2166136261u;

@@ -168,17 +168,22 @@ void fill_Job(IPC_Control* control, const Output_Sink* sink) {
     control->color_Option = 0;
 }
 
+// A control block for a job from the data module colour.dll with the sink.
+void prepare_Control(IPC_Control* control, const Output_Sink* sink) {
+    memset(control, 0, sizeof *control);
+    control->table_Path = "colour.dll";
+    fill_Job(control, sink);
+}
+
 void run_Job(const Library& lib, Checks* c) {
     using garnotix_test::Function;
     const std::vector<uint8_t> block = read_File("colour.bin");
     c->check(!block.empty(), "the test block colour.bin is there");
 
     IPC_Control control;
-    memset(&control, 0, sizeof control);
-    control.table_Path = "colour.dll";
     Sink_Capture capture;
     const Output_Sink sink = {sink_Function, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&capture))};
-    fill_Job(&control, &sink);
+    prepare_Control(&control, &sink);
 
     c->check(lib.create_Printer(&control) == 1, "IPCcreate_printer from a data module");
     c->check(control.printer && control.print_Job && control.data_Module, "printer, job and module handle set");
@@ -292,24 +297,14 @@ void run_Inked_Pages(const Library& lib, Checks* c) {
              "colour.bin is the inked page's block");
     for (const inked_page::Case& page : inked_page::cases) {
         IPC_Control control;
-        memset(&control, 0, sizeof control);
-        control.table_Path = "colour.dll";
         Sink_Capture capture;
         const Output_Sink sink = {sink_Function, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&capture))};
-        fill_Job(&control, &sink);
+        prepare_Control(&control, &sink);
         control.job_Mode = page.job_Mode;
         control.ink_Set = page.ink_Set;
         control.page_Method = page.page_Method;
-        bool ok = lib.create_Printer(&control) && lib.create_Job(&control) && lib.start_Page(&control);
-        for (uint32_t b = 0; ok && b < inked_page::bands; ++b) {
-            const std::vector<uint8_t> pixels = inked_page::band(b);
-            control.pixels = pixels.data();
-            control.rows = inked_page::band_Rows;
-            control.width = inked_page::width;
-            control.bytes_Per_Row = inked_page::width * 3;
-            control.image_Y = b * inked_page::band_Rows;
-            ok = lib.send_Rgb_Image(&control);
-        }
+        bool ok = lib.create_Printer(&control) && lib.create_Job(&control) && lib.start_Page(&control) &&
+                  inked_page::send_Bands(&control, lib.send_Rgb_Image);
         ok = ok && lib.end_Page(&control) && lib.end_Job(&control);
         lib.destroy_Printer(&control);
         const uint32_t hash =
