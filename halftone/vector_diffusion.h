@@ -35,8 +35,7 @@
 // 16-bit threshold t, sat16(acc_0 + acc_1) > t exactly when acc_0 + acc_1 > t.
 // That needs every summed level's threshold below 32767 unclamped (the sum 0,
 // whose no-dot threshold clamps, gives no plane a dot anyway); a rule whose
-// thresholds reach it, or whose values do not tell level 0 from the others,
-// runs the pair on the scalar code. Plane 0 takes a joint dot only with
+// thresholds reach it runs the pair on the scalar code. Plane 0 takes a joint dot only with
 // acc_0 > t / 2 >= -14345, so its subtraction stays in 16 bits; plane 1's
 // wraps as in the scalar code.
 #ifndef PELODRUN_HALFTONE_VECTOR_DIFFUSION_H
@@ -160,26 +159,31 @@ constexpr int joint_Sums = 2 * joint_Limit - 1;
 // The joint pair's own tables take the room of the group after its group:
 // entry s x vector_Lanes + i (i = 0, 1) is plane i's joint entry of the summed
 // level s, and entry L x vector_Lanes + 2 + i holds plane i's value of level L
-// in lane i of its value_Base, 0 elsewhere.
+// in lane i of its value_Base, 0 elsewhere, and the masks of its level's ink
+// (-1 when L is not 0) that pick the plane of a joint dot: plane 0's in lanes
+// 0 and 1 of noise_Scale; plane 1's in lane 1 of noise_Scale (lane 0 -1) and
+// in lane 1 of first.
 constexpr uint32_t joint_Offset = Halftone_Engine::lane_Table_Bytes;
 
 // The joint pair's tables of a rule laid out for the lanes; false when the
 // lanes cannot follow its joint decision exactly (see the opening comment).
 inline bool lay_Out_Joint_Tables(Lane_Entry* joint, const Lane_Level* levels) {
     int32_t max_Noise = 0;
-    for (int pos = 0; pos < 1024; ++pos) max_Noise = Threshold_Noise[0][pos] > max_Noise ? Threshold_Noise[0][pos] : max_Noise;
-    for (int level = 0; level < 256; ++level) {
-        if ((levels[level].value == 0) != (level == 0)) return false;
-    }
+    for (int32_t n : Threshold_Noise[0]) max_Noise = n > max_Noise ? n : max_Noise;
     for (int sum = 1; sum < joint_Sums; ++sum) {
         if (int32_t(levels[sum].base) + max_Noise * levels[sum].noise_Scale >= 32767) return false;
     }
     for (int level = 0; level < 256; ++level) {
-        for (int i = 0; i < 2; ++i) {
-            Lane_Entry& v = joint[level * vector_Lanes + 2 + i];
-            v = Lane_Entry{};
-            v.value_Base[i] = levels[level].value;
-        }
+        const int16_t ink = level != 0 ? -1 : 0;
+        Lane_Entry& v0 = joint[level * vector_Lanes + 2];
+        Lane_Entry& v1 = joint[level * vector_Lanes + 3];
+        v0 = Lane_Entry{};
+        v1 = Lane_Entry{};
+        v0.value_Base[0] = levels[level].value;
+        v0.noise_Scale[0] = v0.noise_Scale[1] = ink;
+        v1.value_Base[1] = levels[level].value;
+        v1.noise_Scale[0] = -1;
+        v1.noise_Scale[1] = v1.first[1] = ink;
     }
     for (int sum = 0; sum < joint_Sums; ++sum) {
         const Lane_Level& l = levels[sum];
@@ -214,9 +218,13 @@ struct Vector_State {
     __m128i bits;     // lane i: hits of the current output byte, the latest lowest
 };
 
-// The sums of the planes' entries of one dot column.
+// The sums of the planes' entries of one dot column; with the joint pair also
+// what picks its plane, 0 in lanes 2 to 7 and while the pair decides alone:
+// by_Order gives lane i the dot when acc_0 > acc_1 says plane i, to_1 gives
+// lane 1 the dot otherwise (see gather_Pair).
 struct Lane_Sum {
     __m128i value_Base, noise_Scale, first, second;
+    __m128i by_Order, to_1;
 };
 
 VECTOR_STEP __m128i load_Lanes(const void* v) { return _mm_load_si128(static_cast<const __m128i*>(v)); }
@@ -265,8 +273,10 @@ VECTOR_STEP void gather_Plane(Lane_Sum& s, const Lane_Entry* tables, const Level
         const Lane_Entry* e =
             reinterpret_cast<const Lane_Entry*>(reinterpret_cast<const char*>(tables) + levels.offset(I, x)) + I;
         if constexpr (I == 0) {
-            s = {load_Lanes(e->value_Base), load_Lanes(e->noise_Scale), load_Lanes(e->first),
-                 load_Lanes(e->second)};
+            s.value_Base = load_Lanes(e->value_Base);
+            s.noise_Scale = load_Lanes(e->noise_Scale);
+            s.first = load_Lanes(e->first);
+            s.second = load_Lanes(e->second);
         } else {
             s.value_Base = _mm_or_si128(s.value_Base, load_Lanes(e->value_Base));
             s.noise_Scale = _mm_or_si128(s.noise_Scale, load_Lanes(e->noise_Scale));
@@ -280,7 +290,10 @@ VECTOR_STEP void gather_Plane(Lane_Sum& s, const Lane_Entry* tables, const Level
 // The joint pair's entries at pixel x into s, then those of the alone planes:
 // each pair plane reads the joint entry of the summed level while both levels
 // are below joint_Limit, else the entry of its own level, and its value from
-// the value entries.
+// the value entries. With the joint flags f (lanes 0 and 1) and the levels'
+// ink masks n0, n1: lane 0 dots when acc_0 > acc_1 and n0, lane 1 when n1 and
+// not (acc_0 > acc_1 and n0); so by_Order = f & (n0, n0 & n1) and
+// to_1 = f & (0, n1), and lane i dots when to_1 ^ (acc_0 > acc_1 & by_Order).
 template <int Planes, class Levels>
 VECTOR_STEP void gather_Pair(Lane_Sum& s, const Lane_Entry* tables, const Levels& levels, int x) {
     constexpr uint32_t limit = uint32_t(joint_Limit) << 8;
@@ -295,6 +308,8 @@ VECTOR_STEP void gather_Pair(Lane_Sum& s, const Lane_Entry* tables, const Levels
     s.value_Base = _mm_or_si128(_mm_or_si128(load_Lanes(e0->value_Base), load_Lanes(e1->value_Base)),
                                 _mm_or_si128(load_Lanes(v0->value_Base), load_Lanes(v1->value_Base)));
     s.noise_Scale = _mm_or_si128(load_Lanes(e0->noise_Scale), load_Lanes(e1->noise_Scale));
+    s.by_Order = _mm_and_si128(_mm_and_si128(s.noise_Scale, load_Lanes(v0->noise_Scale)), load_Lanes(v1->noise_Scale));
+    s.to_1 = _mm_and_si128(s.noise_Scale, load_Lanes(v1->first));
     s.first = _mm_or_si128(load_Lanes(e0->first), load_Lanes(e1->first));
     s.second = _mm_or_si128(load_Lanes(e0->second), load_Lanes(e1->second));
     gather_Plane<Planes, Levels, 2>(s, tables, levels, x);
@@ -392,18 +407,14 @@ VECTOR_STEP void vector_Step(Vector_State& s, const Vector_Tables& tables, const
     __m128i hit = _mm_cmpgt_epi16(acc, threshold);
     if constexpr (Pair) {
         // Lanes 0 and 1: over when acc_0 + acc_1 passes the threshold (saturated,
-        // which is exact here); plane 0 takes the dot when its acc is strictly
-        // the larger and its level is not 0, else plane 1 unless its level is 0.
-        const __m128i swapped = _mm_shufflelo_epi16(acc, 0xE1);  // lanes 0 and 1 exchanged
-        const __m128i over = _mm_cmpgt_epi16(_mm_adds_epi16(acc, swapped), threshold);
-        const __m128i no_Ink = _mm_cmpeq_epi16(l.value_Base, _mm_setzero_si128());
-        const __m128i to_0 = _mm_andnot_si128(no_Ink, _mm_cmpgt_epi16(acc, swapped));
-        const __m128i pick = _mm_xor_si128(_mm_shufflelo_epi16(to_0, 0xE0), _mm_set_epi16(0, 0, 0, 0, 0, 0, -1, 0));
-        const __m128i joint = _mm_andnot_si128(no_Ink, _mm_and_si128(over, pick));
-        // The joint flags (lanes 0 and 1 of the noise multiples) pick per lane;
-        // the low half then goes to both halves.
-        hit = _mm_xor_si128(hit, _mm_and_si128(_mm_xor_si128(hit, joint), l.noise_Scale));
-        hit = _mm_shuffle_epi32(hit, 0x44);
+        // which is exact here); the plane as gather_Pair lays out. The joint
+        // flags (lanes 0 and 1 of the noise multiples) drop the alone
+        // decisions; the low half then goes to both halves.
+        const __m128i acc_0 = _mm_shufflelo_epi16(acc, 0xE0), acc_1 = _mm_shufflelo_epi16(acc, 0xE5);
+        const __m128i over = _mm_cmpgt_epi16(_mm_adds_epi16(acc_0, acc_1), threshold);
+        const __m128i order = _mm_and_si128(_mm_cmpgt_epi16(acc_0, acc_1), l.by_Order);
+        const __m128i joint = _mm_and_si128(over, _mm_xor_si128(order, l.to_1));
+        hit = _mm_shuffle_epi32(_mm_or_si128(_mm_andnot_si128(l.noise_Scale, hit), joint), 0x44);
     }
     s.bits = _mm_sub_epi16(_mm_add_epi16(s.bits, s.bits), hit);
     const __m128i e = _mm_sub_epi16(acc, _mm_and_si128(hit, _mm_set1_epi16(int16_t(dot_Value))));
