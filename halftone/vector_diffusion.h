@@ -1,6 +1,6 @@
-// The SSE2 road of the planes that decide alone: up to four planes of a row
-// in one pass, one plane per 16-bit lane, bit for bit what step_Alone gives
-// each plane on its own. The engine takes it when the processor has SSE2
+// The SSE2 road of the diffused planes: up to four planes of a row in one
+// pass, one plane per 16-bit lane, bit for bit what step_Alone gives each
+// plane on its own (and step_Joint the joint pair, see below). The engine takes it when the processor has SSE2
 // (Halftone_Engine::use_Vector); only the functions with the target
 // attribute "sse2" are compiled for SSE2, so the library still runs on any x86.
 //
