@@ -1,8 +1,9 @@
 // The SSE2 road of the diffused planes: up to four planes of a row in one
 // pass, one plane per 16-bit lane, bit for bit what step_Alone gives each
-// plane on its own (and step_Joint the joint pair, see below). The engine takes it when the processor has SSE2
-// (Halftone_Engine::use_Vector); only the functions with the target
-// attribute "sse2" are compiled for SSE2, so the library still runs on any x86.
+// plane on its own (and step_Joint the joint pair, see below). The engine
+// takes it when the processor has SSE2 (Halftone_Engine::use_Vector); only
+// the functions with the target attribute "sse2" are compiled for SSE2, so
+// the library still runs on any x86.
 //
 // Lanes: plane i of a group sits in lane i and again in lane i + 4, and both
 // hold its running error. After the dot decision the low half forms the down
@@ -35,9 +36,9 @@
 // 16-bit threshold t, sat16(acc_0 + acc_1) > t exactly when acc_0 + acc_1 > t.
 // That needs every summed level's threshold below 32767 unclamped (the sum 0,
 // whose no-dot threshold clamps, gives no plane a dot anyway); a rule whose
-// thresholds reach it runs the pair on the scalar code. Plane 0 takes a joint dot only with
-// acc_0 > t / 2 >= -14345, so its subtraction stays in 16 bits; plane 1's
-// wraps as in the scalar code.
+// thresholds reach it runs the pair on the scalar code. Plane 0 takes a
+// joint dot only with acc_0 > t / 2 >= -14345, so its subtraction stays in
+// 16 bits; plane 1's wraps as in the scalar code.
 #ifndef PELODRUN_HALFTONE_VECTOR_DIFFUSION_H
 #define PELODRUN_HALFTONE_VECTOR_DIFFUSION_H
 
