@@ -431,13 +431,25 @@ void diffuse_Alone_Vector(Halftone_Engine& engine, const Rule& colour, const Rul
                           const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
                           uint32_t noise_Start);
 
+// The joint pair with the alone planes after it in one group on the SSE2 road;
+// false, with nothing done, when the lanes cannot follow the rules exactly.
+template <class Rule, int Colour_Alone, int Other_Alone>
+bool diffuse_Joint_Vector(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
+                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
+                          uint32_t noise_Start);
+
 // A row of a kernel's planes: the joint pair first, when there is one, then
-// the planes that decide alone, on the engine's road.
+// the planes that decide alone, on the engine's road. The SSE2 road runs the
+// pair and the alone planes as one group when it can.
 template <class Rule, bool Joint, int Colour_Alone, int Other_Alone>
 void diffuse_Row_In_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
                            const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count) {
     const uint32_t noise_Start = engine.noise_Pos;
     if constexpr (Joint) {
+        if (engine.use_Vector && diffuse_Joint_Vector<Rule, Colour_Alone, Other_Alone>(
+                                     engine, colour, other, map, in, out, passes, x0, count, noise_Start)) {
+            return;
+        }
         diffuse_Row(engine, Diffusion_Column<Rule, Rule, true, 0, 0>{colour, other}, map, in, out, passes, x0, count,
                     noise_Start);
         map += 2;

@@ -84,11 +84,13 @@ public:
     int16_t shift_Other;  // input shift of plane 3 (and of planes 4 and 5)
     int16_t rep;          // dot columns per pixel: 1, 2 or 4
     uint32_t dot_Count[6];  // dots set per slot since construction
-    // Planes that decide alone take the SSE2 road (vector_diffusion.h): set
-    // when the processor has SSE2; false keeps every row on the scalar code.
+    // The diffused planes take the SSE2 road (vector_diffusion.h), the joint
+    // pair with the alone planes in one group: set when the processor has
+    // SSE2; false keeps every row on the scalar code.
     bool use_Vector;
     // Room for that road's lane tables, one per group of up to 4 planes: 256
-    // levels x 4 lanes x 64 bytes each, from the first 16-byte boundary.
+    // levels x 4 lanes x 64 bytes each, from the first 16-byte boundary; the
+    // group with the joint pair keeps its joint tables in the next group's room.
     // Cleared at construction; a lane's table is laid out again only when its
     // rule changes: lane_Set[g][i] and lane_Shift[g][i] tell which table set
     // (null: plain diffusion) at which input shift it holds, shift -1 none.

@@ -1,8 +1,9 @@
-// The SSE2 road of the planes that decide alone: up to four planes of a row
-// in one pass, one plane per 16-bit lane, bit for bit what step_Alone gives
-// each plane on its own. The engine takes it when the processor has SSE2
-// (Halftone_Engine::use_Vector); only the functions with the target
-// attribute "sse2" are compiled for SSE2, so the library still runs on any x86.
+// The SSE2 road of the diffused planes: up to four planes of a row in one
+// pass, one plane per 16-bit lane, bit for bit what step_Alone gives each
+// plane on its own (and step_Joint the joint pair, see below). The engine
+// takes it when the processor has SSE2 (Halftone_Engine::use_Vector); only
+// the functions with the target attribute "sse2" are compiled for SSE2, so
+// the library still runs on any x86.
 //
 // Lanes: plane i of a group sits in lane i and again in lane i + 4, and both
 // hold its running error. After the dot decision the low half forms the down
@@ -22,6 +23,22 @@
 // class's share has at most two terms (k1's 2 x (e/16) is two). A rule with a
 // base that would let a dot take acc below -32768, a noise row that is not a
 // row of Threshold_Noise, or masks of another form goes to the scalar code.
+//
+// The joint pair: a kernel with a joint pair runs it in lanes 0 and 1 of one
+// group with its alone planes after it. Per dot column the pair gathers its
+// base, noise multiple and share factors from the entry of its own level
+// (deciding alone) or, while both levels are below joint_Limit, from the
+// joint entry of the summed level, chosen by a branch-free select of the
+// offset; the joint entries flag their lanes in lanes 0 and 1 of the noise
+// multiple (the noise is 0 there). The values added to acc come apart, from
+// each plane's own level. Both the alone and the joint decision are formed
+// and the flag picks per lane. The joint sum is compared saturated: for a
+// 16-bit threshold t, sat16(acc_0 + acc_1) > t exactly when acc_0 + acc_1 > t.
+// That needs every summed level's threshold below 32767 unclamped (the sum 0,
+// whose no-dot threshold clamps, gives no plane a dot anyway); a rule whose
+// thresholds reach it runs the pair on the scalar code. Plane 0 takes a
+// joint dot only with acc_0 > t / 2 >= -14345, so its subtraction stays in
+// 16 bits; plane 1's wraps as in the scalar code.
 #ifndef PELODRUN_HALFTONE_VECTOR_DIFFUSION_H
 #define PELODRUN_HALFTONE_VECTOR_DIFFUSION_H
 
@@ -121,12 +138,13 @@ bool lay_Out_Lane_Levels(Lane_Level* levels, const Rule& rule) {
     return true;
 }
 
-// Writes a rule's levels into the lanes of plane `lane`.
-inline void spread_Lane(Lane_Entry* tables, int lane, const Lane_Level* levels) {
+// Writes a rule's levels into the lanes of plane `lane`; a plane of the joint
+// pair (value_Apart) reads its value elsewhere and gets 0 there.
+inline void spread_Lane(Lane_Entry* tables, int lane, const Lane_Level* levels, bool value_Apart = false) {
     for (int level = 0; level < 256; ++level) {
         Lane_Entry& e = tables[level * vector_Lanes + lane];
         const Lane_Level& l = levels[level];
-        e.value_Base[lane] = l.value;
+        e.value_Base[lane] = value_Apart ? 0 : l.value;
         e.value_Base[lane + 4] = l.base;
         e.noise_Scale[lane + 4] = l.noise_Scale;
         e.first[lane] = l.down_First;
@@ -134,6 +152,55 @@ inline void spread_Lane(Lane_Entry* tables, int lane, const Lane_Level* levels) 
         e.second[lane] = l.down_Second;
         e.second[lane + 4] = l.side_Second;
     }
+}
+
+// The summed levels of the joint pair, 0 .. 2 x (joint_Limit - 1).
+constexpr int joint_Sums = 2 * joint_Limit - 1;
+
+// The joint pair's own tables take the room of the group after its group:
+// entry s x vector_Lanes + i (i = 0, 1) is plane i's joint entry of the summed
+// level s, and entry L x vector_Lanes + 2 + i holds plane i's value of level L
+// in lane i of its value_Base, 0 elsewhere, and the masks of its level's ink
+// (-1 when L is not 0) that pick the plane of a joint dot: plane 0's in lanes
+// 0 and 1 of noise_Scale; plane 1's in lane 1 of noise_Scale (lane 0 -1) and
+// in lane 1 of first.
+constexpr uint32_t joint_Offset = Halftone_Engine::lane_Table_Bytes;
+
+// The joint pair's tables of a rule laid out for the lanes; false when the
+// lanes cannot follow its joint decision exactly (see the opening comment).
+inline bool lay_Out_Joint_Tables(Lane_Entry* joint, const Lane_Level* levels) {
+    int32_t max_Noise = 0;
+    for (int32_t n : Threshold_Noise[0]) max_Noise = n > max_Noise ? n : max_Noise;
+    for (int sum = 1; sum < joint_Sums; ++sum) {
+        if (int32_t(levels[sum].base) + max_Noise * levels[sum].noise_Scale >= 32767) return false;
+    }
+    for (int level = 0; level < 256; ++level) {
+        const int16_t ink = level != 0 ? -1 : 0;
+        Lane_Entry& v0 = joint[level * vector_Lanes + 2];
+        Lane_Entry& v1 = joint[level * vector_Lanes + 3];
+        v0 = Lane_Entry{};
+        v1 = Lane_Entry{};
+        v0.value_Base[0] = levels[level].value;
+        v0.noise_Scale[0] = v0.noise_Scale[1] = ink;
+        v1.value_Base[1] = levels[level].value;
+        v1.noise_Scale[0] = -1;
+        v1.noise_Scale[1] = v1.first[1] = ink;
+    }
+    for (int sum = 0; sum < joint_Sums; ++sum) {
+        const Lane_Level& l = levels[sum];
+        for (int i = 0; i < 2; ++i) {
+            Lane_Entry& e = joint[sum * vector_Lanes + i];
+            e = Lane_Entry{};
+            e.value_Base[i + 4] = l.base;
+            e.noise_Scale[i] = -1;
+            e.noise_Scale[i + 4] = l.noise_Scale;
+            e.first[i] = l.down_First;
+            e.first[i + 4] = l.side_First;
+            e.second[i] = l.down_Second;
+            e.second[i + 4] = l.side_Second;
+        }
+    }
+    return true;
 }
 
 // The planes of one group while a vector pass runs.
@@ -152,9 +219,13 @@ struct Vector_State {
     __m128i bits;     // lane i: hits of the current output byte, the latest lowest
 };
 
-// The sums of the planes' entries of one dot column.
+// The sums of the planes' entries of one dot column; with the joint pair also
+// what picks its plane, 0 in lanes 2 to 7 and while the pair decides alone:
+// by_Order gives lane i the dot when acc_0 > acc_1 says plane i, to_1 gives
+// lane 1 the dot otherwise (see gather_Pair).
 struct Lane_Sum {
     __m128i value_Base, noise_Scale, first, second;
+    __m128i by_Order, to_1;
 };
 
 VECTOR_STEP __m128i load_Lanes(const void* v) { return _mm_load_si128(static_cast<const __m128i*>(v)); }
@@ -203,8 +274,10 @@ VECTOR_STEP void gather_Plane(Lane_Sum& s, const Lane_Entry* tables, const Level
         const Lane_Entry* e =
             reinterpret_cast<const Lane_Entry*>(reinterpret_cast<const char*>(tables) + levels.offset(I, x)) + I;
         if constexpr (I == 0) {
-            s = {load_Lanes(e->value_Base), load_Lanes(e->noise_Scale), load_Lanes(e->first),
-                 load_Lanes(e->second)};
+            s.value_Base = load_Lanes(e->value_Base);
+            s.noise_Scale = load_Lanes(e->noise_Scale);
+            s.first = load_Lanes(e->first);
+            s.second = load_Lanes(e->second);
         } else {
             s.value_Base = _mm_or_si128(s.value_Base, load_Lanes(e->value_Base));
             s.noise_Scale = _mm_or_si128(s.noise_Scale, load_Lanes(e->noise_Scale));
@@ -213,6 +286,34 @@ VECTOR_STEP void gather_Plane(Lane_Sum& s, const Lane_Entry* tables, const Level
         }
         gather_Plane<Planes, Levels, I + 1>(s, tables, levels, x);
     }
+}
+
+// The joint pair's entries at pixel x into s, then those of the alone planes:
+// each pair plane reads the joint entry of the summed level while both levels
+// are below joint_Limit, else the entry of its own level, and its value from
+// the value entries. With the joint flags f (lanes 0 and 1) and the levels'
+// ink masks n0, n1: lane 0 dots when acc_0 > acc_1 and n0, lane 1 when n1 and
+// not (acc_0 > acc_1 and n0); so by_Order = f & (n0, n0 & n1) and
+// to_1 = f & (0, n1), and lane i dots when to_1 ^ (acc_0 > acc_1 & by_Order).
+template <int Planes, class Levels>
+VECTOR_STEP void gather_Pair(Lane_Sum& s, const Lane_Entry* tables, const Levels& levels, int x) {
+    constexpr uint32_t limit = uint32_t(joint_Limit) << 8;
+    const uint32_t o0 = levels.offset(0, x), o1 = levels.offset(1, x);
+    const uint32_t joint = -(uint32_t(o0 < limit) & uint32_t(o1 < limit));
+    const uint32_t sum = joint_Offset + o0 + o1;
+    const char* t = reinterpret_cast<const char*>(tables);
+    const Lane_Entry* e0 = reinterpret_cast<const Lane_Entry*>(t + (o0 ^ ((o0 ^ sum) & joint)));
+    const Lane_Entry* e1 = reinterpret_cast<const Lane_Entry*>(t + (o1 ^ ((o1 ^ sum) & joint))) + 1;
+    const Lane_Entry* v0 = reinterpret_cast<const Lane_Entry*>(t + joint_Offset + o0) + 2;
+    const Lane_Entry* v1 = reinterpret_cast<const Lane_Entry*>(t + joint_Offset + o1) + 3;
+    s.value_Base = _mm_or_si128(_mm_or_si128(load_Lanes(e0->value_Base), load_Lanes(e1->value_Base)),
+                                _mm_or_si128(load_Lanes(v0->value_Base), load_Lanes(v1->value_Base)));
+    s.noise_Scale = _mm_or_si128(load_Lanes(e0->noise_Scale), load_Lanes(e1->noise_Scale));
+    s.by_Order = _mm_and_si128(_mm_and_si128(s.noise_Scale, load_Lanes(v0->noise_Scale)), load_Lanes(v1->noise_Scale));
+    s.to_1 = _mm_and_si128(s.noise_Scale, load_Lanes(v1->first));
+    s.first = _mm_or_si128(load_Lanes(e0->first), load_Lanes(e1->first));
+    s.second = _mm_or_si128(load_Lanes(e0->second), load_Lanes(e1->second));
+    gather_Plane<Planes, Levels, 2>(s, tables, levels, x);
 }
 
 // Error entries read and written in place, one lane at a time: entry e of
@@ -290,18 +391,32 @@ struct Vector_Tables {
     const __m128i* noise;
 };
 
-// Dot column d of pixel x for every plane of the group: step_Alone in lanes.
-template <int Dir, int Planes, class Levels, class Entries>
+// Dot column d of pixel x for every plane of the group: step_Alone in lanes,
+// and with Pair step_Joint in lanes 0 and 1 where their entries flag it.
+template <int Dir, bool Pair, int Planes, class Levels, class Entries>
 VECTOR_STEP void vector_Step(Vector_State& s, const Vector_Tables& tables, const Levels& levels,
                              const Entries& entries, int x, int d, uint32_t noise_Pos) {
     Lane_Sum l;
-    gather_Plane<Planes>(l, tables.lanes, levels, x);
+    if constexpr (Pair) gather_Pair<Planes>(l, tables.lanes, levels, x);
+    else gather_Plane<Planes>(l, tables.lanes, levels, x);
     const __m128i noise = _mm_load_si128(tables.noise + noise_Pos);
     // Lanes 0-3: what the column adds to acc (the level's value and entry d + 1); lanes 4-7: the threshold.
     const __m128i sum = _mm_adds_epi16(_mm_mullo_epi16(l.noise_Scale, noise), l.value_Base);
     const __m128i added = _mm_add_epi16(sum, entries.load(d + 1));
     const __m128i acc = _mm_add_epi16(s.acc, _mm_shuffle_epi32(added, 0x44));
-    const __m128i hit = _mm_cmpgt_epi16(acc, _mm_shuffle_epi32(added, 0xEE));
+    const __m128i threshold = _mm_shuffle_epi32(added, 0xEE);
+    __m128i hit = _mm_cmpgt_epi16(acc, threshold);
+    if constexpr (Pair) {
+        // Lanes 0 and 1: over when acc_0 + acc_1 passes the threshold (saturated,
+        // which is exact here); the plane as gather_Pair lays out. The joint
+        // flags (lanes 0 and 1 of the noise multiples) drop the alone
+        // decisions; the low half then goes to both halves.
+        const __m128i acc_0 = _mm_shufflelo_epi16(acc, 0xE0), acc_1 = _mm_shufflelo_epi16(acc, 0xE5);
+        const __m128i over = _mm_cmpgt_epi16(_mm_adds_epi16(acc_0, acc_1), threshold);
+        const __m128i order = _mm_and_si128(_mm_cmpgt_epi16(acc_0, acc_1), l.by_Order);
+        const __m128i joint = _mm_and_si128(over, _mm_xor_si128(order, l.to_1));
+        hit = _mm_shuffle_epi32(_mm_or_si128(_mm_andnot_si128(l.noise_Scale, hit), joint), 0x44);
+    }
     s.bits = _mm_sub_epi16(_mm_add_epi16(s.bits, s.bits), hit);
     const __m128i e = _mm_sub_epi16(acc, _mm_and_si128(hit, _mm_set1_epi16(int16_t(dot_Value))));
     // Lanes 0-3: the down shares; lanes 4-7: the side shares.
@@ -321,7 +436,7 @@ struct Vector_Position {
 
 // n dot columns from the current one, all in one output byte. Rows of one
 // dot column per pixel take the levels of pixel d at column d.
-template <int Dir, int Planes, class Levels, class Entries>
+template <int Dir, bool Pair, int Planes, class Levels, class Entries>
 VECTOR_STEP void run_Columns(Vector_State& s, const Vector_Tables& tables, const Levels& levels,
                              const Entries& entries, int rep, int n, Vector_Position& at) {
     int d = at.d;
@@ -329,14 +444,14 @@ VECTOR_STEP void run_Columns(Vector_State& s, const Vector_Tables& tables, const
     if (rep == 1) {
         const int d_End = d + Dir * n;
         for (; d != d_End; d += Dir) {
-            vector_Step<Dir, Planes>(s, tables, levels, entries, d, d, noise_Pos);
+            vector_Step<Dir, Pair, Planes>(s, tables, levels, entries, d, d, noise_Pos);
             noise_Pos = (noise_Pos + 1) & 1023;
         }
         at.x = d;
     } else {
         int x = at.x, r = at.r;
         for (int k = n; k > 0; --k, d += Dir) {
-            vector_Step<Dir, Planes>(s, tables, levels, entries, x, d, noise_Pos);
+            vector_Step<Dir, Pair, Planes>(s, tables, levels, entries, x, d, noise_Pos);
             noise_Pos = (noise_Pos + 1) & 1023;
             if (--r == 0) {
                 r = rep;
@@ -363,7 +478,7 @@ VECTOR_STEP void store_Lane_Bits(Vector_State& s, Vector_Planes<Planes>& g, int 
 // direction Dir. Whole output bytes move their error entries in blocks, the
 // partial bytes at the ends of a pass one entry at a time. Called from scalar
 // code, so it aligns its own stack.
-template <int Dir, int Planes>
+template <int Dir, bool Pair, int Planes>
 __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vector_Pass(
     Halftone_Engine& engine, Vector_Planes<Planes> g, const Lane_Entry* lanes, const Plane_Map* map, int x, int d,
     int count) {
@@ -393,13 +508,13 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
             load_Block(g, lowest + 1, block_In);
             if (rep == 1) {
                 load_Level_Block(g, lowest, level_Block);
-                run_Columns<Dir, Planes>(s, tables, Block_Levels{level_Block, lowest}, entries, 1, n, at);
+                run_Columns<Dir, Pair, Planes>(s, tables, Block_Levels{level_Block, lowest}, entries, 1, n, at);
             } else {
-                run_Columns<Dir, Planes>(s, tables, row_Levels, entries, rep, n, at);
+                run_Columns<Dir, Pair, Planes>(s, tables, row_Levels, entries, rep, n, at);
             }
             store_Block(g, lowest + 1 - Dir, block_Out);
         } else {
-            run_Columns<Dir, Planes>(s, tables, row_Levels, Row_Entries<Planes>{g.err}, rep, n, at);
+            run_Columns<Dir, Pair, Planes>(s, tables, row_Levels, Row_Entries<Planes>{g.err}, rep, n, at);
         }
         store_Lane_Bits<Dir>(s, g, d_First, n);
     }
@@ -414,27 +529,52 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
 
 // Makes lanes 0 .. planes - 1 of group `group`'s tables hold their rules (the
 // colour rule for the first c lanes, the other rule after them), laying out
-// only lanes whose rule changed. False when a rule is one the lanes cannot
-// follow exactly.
+// only lanes whose rule changed. With pair, lanes 0 and 1 hold the joint pair
+// (colour rule) and the next group's room its joint tables; their shifts are
+// marked with pair_Mark. False when a rule is one the lanes cannot follow
+// exactly.
+constexpr int16_t pair_Mark = 0x100;
+
 template <class Rule>
 bool ready_Lane_Tables(Halftone_Engine& engine, int group, const Rule& colour, const Rule& other, int c,
-                       int planes) {
+                       int planes, bool pair = false) {
     Lane_Level levels[2][256];
     bool laid_Out[2] = {false, false};
     Lane_Entry* tables = lane_Tables(engine, group);
     for (int i = 0; i < planes; ++i) {
         const int which = i < c ? 0 : 1;
         const Rule& rule = which == 0 ? colour : other;
-        if (engine.lane_Set[group][i] == rule.set && engine.lane_Shift[group][i] == rule.shift) continue;
+        const bool in_Pair = pair && i < 2;
+        const int16_t shift = int16_t(rule.shift | (in_Pair ? pair_Mark : 0));
+        if (engine.lane_Set[group][i] == rule.set && engine.lane_Shift[group][i] == shift) continue;
         if (!laid_Out[which]) {
             if (!lay_Out_Lane_Levels(levels[which], rule)) return false;
             laid_Out[which] = true;
         }
-        spread_Lane(tables, i, levels[which]);
+        if (in_Pair && i == 0) {  // lane 1 follows in this call: the same rule and cache state
+            if (!lay_Out_Joint_Tables(lane_Tables(engine, group + 1), levels[which])) return false;
+        }
+        spread_Lane(tables, i, levels[which], in_Pair);
         engine.lane_Set[group][i] = rule.set;
-        engine.lane_Shift[group][i] = int16_t(rule.shift);
+        engine.lane_Shift[group][i] = shift;
     }
     return true;
+}
+
+// The passes of a row for the planes of a group whose tables are ready.
+template <bool Pair, int Planes>
+void run_Vector_Group(Halftone_Engine& engine, int group, const Plane_Map* map, const uint8_t* in, uint8_t* out,
+                      Row_Passes passes, int x0, int count, uint32_t noise_Start) {
+    const Lane_Entry* lanes = lane_Tables(engine, group);
+    Vector_Planes<Planes> g = {};
+    for (int i = 0; i < Planes; ++i) {
+        g.in[i] = in + int32_t(map[i].in_Plane) * engine.width;
+        g.out[i] = out + int32_t(map[i].out_Plane) * engine.plane_Bytes();
+    }
+    engine.noise_Pos = noise_Start;
+    run_Passes(engine, map, Planes, passes, x0, count, [&](auto direction, int x, int d) {
+        run_Vector_Pass<decltype(direction)::value, Pair, Planes>(engine, g, lanes, map, x, d, count);
+    });
 }
 
 // The planes that decide alone, in groups of up to vector_Lanes planes, one
@@ -453,18 +593,7 @@ void diffuse_Vector_Groups(Halftone_Engine& engine, const Rule& colour, const Ru
         bool on_Lanes = false;
         if constexpr (planes >= vector_Min_Planes) {
             on_Lanes = ready_Lane_Tables(engine, Group, colour, other, c, planes);
-            if (on_Lanes) {
-                const Lane_Entry* lanes = lane_Tables(engine, Group);
-                Vector_Planes<planes> g = {};
-                for (int i = 0; i < planes; ++i) {
-                    g.in[i] = in + int32_t(map[i].in_Plane) * engine.width;
-                    g.out[i] = out + int32_t(map[i].out_Plane) * engine.plane_Bytes();
-                }
-                engine.noise_Pos = noise_Start;
-                run_Passes(engine, map, planes, passes, x0, count, [&](auto direction, int x, int d) {
-                    run_Vector_Pass<decltype(direction)::value, planes>(engine, g, lanes, map, x, d, count);
-                });
-            }
+            if (on_Lanes) run_Vector_Group<false, planes>(engine, Group, map, in, out, passes, x0, count, noise_Start);
         }
         if (!on_Lanes) {
             diffuse_Alone_Groups<Rule, c, o>(engine, colour, other, map, in, out, passes, x0, count, noise_Start);
@@ -480,6 +609,21 @@ void diffuse_Alone_Vector(Halftone_Engine& engine, const Rule& colour, const Rul
                           uint32_t noise_Start) {
     diffuse_Vector_Groups<Rule, Colour_Alone, Other_Alone, 0>(engine, colour, other, map, in, out, passes, x0, count,
                                                               noise_Start);
+}
+
+// The joint pair and a kernel's alone planes as one group (group 0, its joint
+// tables in group 1's room); false, with nothing done, when the lanes cannot
+// follow the rules exactly.
+template <class Rule, int Colour_Alone, int Other_Alone>
+bool diffuse_Joint_Vector(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
+                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
+                          uint32_t noise_Start) {
+    constexpr int planes = 2 + Colour_Alone + Other_Alone;
+    static_assert(planes <= vector_Lanes, "the pair and its alone planes fit one group");
+    static_assert(Halftone_Engine::lane_Groups >= 2, "room for the joint tables");
+    if (!ready_Lane_Tables(engine, 0, colour, other, 2 + Colour_Alone, planes, true)) return false;
+    run_Vector_Group<true, planes>(engine, 0, map, in, out, passes, x0, count, noise_Start);
+    return true;
 }
 
 #undef VECTOR_STEP

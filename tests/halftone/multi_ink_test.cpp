@@ -405,6 +405,64 @@ TEST(Vector_Road, lanes_agree_with_the_scalar_road_at_their_edges) {
     }
 }
 
+// The joint pair in lanes 0 and 1 of the vector group, next to alone planes
+// that dot: the 47/48 boundary on either plane, a sum at and just above the
+// threshold, equal accumulations, levels 0, sums that leave 16 bits (the
+// 16-bit wrapped sum would decide the other way) and plane 1 wrapping. Each
+// pixel runs on both roads for three and four inks, which must agree with
+// each other and with the expected dots.
+TEST(Vector_Road, joint_lanes_agree_with_the_scalar_road_at_their_edges) {
+    struct Joint_Case {
+        int level_0, level_1;
+        int32_t acc_0, acc_1;  // accumulations after the levels' values are added
+        bool dot_0, dot_1;
+    };
+    const int32_t t30 = threshold_S1(30), t20 = threshold_S1(20), t94 = threshold_S1(94);
+    const Joint_Case cases[] = {
+        {47, 47, t94 / 2 + 10, t94 / 2 + 10, false, true},                  // joint, equal: plane 1
+        {47, 47, t94 / 2 + 10, t94 / 2 + 9, true, false},                   // joint, plane 0 strictly larger
+        {47, 48, threshold_S1(47) + 1, threshold_S1(48) + 1, true, true},   // alone, both dot
+        {48, 47, threshold_S1(48), threshold_S1(47) + 1, false, true},      // alone, plane 0 at its threshold
+        {10, 20, t30 - 320, 320, false, false},                             // sum equal to the threshold
+        {10, 20, t30 - 319, 320, true, false},                              // one above it
+        {10, 10, t20 / 2 + 1, t20 / 2 + 1, false, true},                    // equal accumulations
+        {0, 5, 30000, -29000, false, true},                                 // level 0: plane 1 takes it and wraps
+        {5, 0, 2000, 3000, false, false},                                   // level 1 is 0, acc_0 smaller: none
+        {5, 0, 3000, 2000, true, false},                                    // level 1 is 0, acc_0 larger
+        {0, 0, 30000, 30000, false, false},                                 // sum 0: never a dot
+        {10, 10, 20000, 20000, false, true},                                // 40000: wraps to -25536 in 16 bits
+        {10, 10, 20001, 20000, true, false},
+        {10, 10, -20000, -20000, false, false},                             // -40000: wraps to 25536
+        {47, 47, 32767, -32768, false, false},                              // sum -1, not passing
+        {1, 1, 32767, 32767, false, true},                                  // 65534: wraps to -2
+    };
+    for (uint32_t ink_Set : {1u, 2u}) {
+        const int planes = plane_Count(ink_Set);
+        for (const Joint_Case& c : cases) {
+            std::vector<int> levels(planes, 100), acc(planes, threshold_S1(100) - 1600 + 1);
+            levels[0] = c.level_0;
+            levels[1] = c.level_1;
+            acc[0] = c.acc_0 - c.level_0 * 16;
+            acc[1] = c.acc_1 - c.level_1 * 16;
+            One_Pixel lanes(ink_Set, levels, acc);
+            One_Pixel scalar(ink_Set, levels, acc, 0, 0, false);
+            SCOPED_TRACE(testing::Message() << "ink set " << ink_Set << " levels " << c.level_0 << " "
+                                            << c.level_1 << " accs " << c.acc_0 << " " << c.acc_1);
+            EXPECT_EQ(lanes.out, scalar.out);
+            EXPECT_EQ(lanes.dot(0), c.dot_0);
+            EXPECT_EQ(lanes.dot(1), c.dot_1);
+            for (int p = 2; p < planes; ++p) EXPECT_TRUE(lanes.dot(p)) << p;
+            for (int s = 0; s < planes; ++s) {
+                EXPECT_EQ(lanes.acc(s), scalar.acc(s)) << s;
+                EXPECT_EQ(lanes.engine->dot_Count[s], scalar.engine->dot_Count[s]) << s;
+                EXPECT_TRUE(std::equal(lanes.engine->err_Row[s], lanes.engine->err_Row[s] + width + 2,
+                                       scalar.engine->err_Row[s]))
+                    << s;
+            }
+        }
+    }
+}
+
 // Each kernel against the model over every table set (and some without one),
 // rep 1, 2 and 4, one pass and both, for every method it serves, on the
 // scalar road and on the vector road.
