@@ -377,7 +377,8 @@ VECTOR_STEP void store_Block(const Vector_Planes<Planes>& g, int first, int16_t 
     const __m128i s45 = load_Lanes(out[4]), s67 = load_Lanes(out[6]);
     const __m128i a = _mm_unpacklo_epi16(s01, s23), b = _mm_unpackhi_epi16(s01, s23);  // slots 0 2, 1 3
     const __m128i c = _mm_unpacklo_epi16(s45, s67), e = _mm_unpackhi_epi16(s45, s67);  // slots 4 6, 5 7
-    const __m128i low_01 = _mm_unpacklo_epi16(a, b), low_23 = _mm_unpackhi_epi16(a, b);   // slots 0-3 of planes 0 1, 2 3
+    // Slots 0-3 (low) and 4-7 (high) of planes 0 and 1, and of planes 2 and 3.
+    const __m128i low_01 = _mm_unpacklo_epi16(a, b), low_23 = _mm_unpackhi_epi16(a, b);
     const __m128i high_01 = _mm_unpacklo_epi16(c, e), high_23 = _mm_unpackhi_epi16(c, e);
     const __m128i row[4] = {_mm_unpacklo_epi64(low_01, high_01), _mm_unpackhi_epi64(low_01, high_01),
                             _mm_unpacklo_epi64(low_23, high_23), _mm_unpackhi_epi64(low_23, high_23)};

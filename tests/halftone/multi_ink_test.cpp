@@ -48,6 +48,17 @@ struct One_Pixel {
     int16_t entry(int slot) const { return engine->err_Row[slot][1]; }
 };
 
+// The two roads' pixels left the same output, running errors, dot counts and error rows.
+void expect_Same_State(const One_Pixel& lanes, const One_Pixel& scalar, int planes) {
+    EXPECT_EQ(lanes.out, scalar.out);
+    for (int s = 0; s < planes; ++s) {
+        EXPECT_EQ(lanes.acc(s), scalar.acc(s)) << s;
+        EXPECT_EQ(lanes.engine->dot_Count[s], scalar.engine->dot_Count[s]) << s;
+        const int16_t* row = lanes.engine->err_Row[s];
+        EXPECT_TRUE(std::equal(row, row + lanes.engine->err_Row_Entries(), scalar.engine->err_Row[s])) << s;
+    }
+}
+
 // Running error and entry 1 after one pixel whose accumulation became e, diffused by class k.
 struct Shares {
     int32_t right, entry;
@@ -390,17 +401,10 @@ TEST(Vector_Road, lanes_agree_with_the_scalar_road_at_their_edges) {
             One_Pixel lanes(g.ink_Set, levels, acc, 0, 0, true, g.method);
             One_Pixel scalar(g.ink_Set, levels, acc, 0, 0, false, g.method);
             SCOPED_TRACE(testing::Message() << "ink set " << g.ink_Set << " method " << g.method << " turn " << turn);
-            EXPECT_EQ(lanes.out, scalar.out);
             for (int p = g.first_Alone; p < planes; ++p) {
                 EXPECT_EQ(lanes.dot(g.ink_Set == 3 ? six_Ink_Out[p] : p), edges[(p + turn) % kinds].dot) << p;
             }
-            for (int s = 0; s < planes; ++s) {
-                EXPECT_EQ(lanes.acc(s), scalar.acc(s)) << s;
-                EXPECT_EQ(lanes.engine->dot_Count[s], scalar.engine->dot_Count[s]) << s;
-                EXPECT_TRUE(std::equal(lanes.engine->err_Row[s], lanes.engine->err_Row[s] + width + 2,
-                                       scalar.engine->err_Row[s]))
-                    << s;
-            }
+            expect_Same_State(lanes, scalar, planes);
         }
     }
 }
@@ -448,17 +452,10 @@ TEST(Vector_Road, joint_lanes_agree_with_the_scalar_road_at_their_edges) {
             One_Pixel scalar(ink_Set, levels, acc, 0, 0, false);
             SCOPED_TRACE(testing::Message() << "ink set " << ink_Set << " levels " << c.level_0 << " "
                                             << c.level_1 << " accs " << c.acc_0 << " " << c.acc_1);
-            EXPECT_EQ(lanes.out, scalar.out);
             EXPECT_EQ(lanes.dot(0), c.dot_0);
             EXPECT_EQ(lanes.dot(1), c.dot_1);
             for (int p = 2; p < planes; ++p) EXPECT_TRUE(lanes.dot(p)) << p;
-            for (int s = 0; s < planes; ++s) {
-                EXPECT_EQ(lanes.acc(s), scalar.acc(s)) << s;
-                EXPECT_EQ(lanes.engine->dot_Count[s], scalar.engine->dot_Count[s]) << s;
-                EXPECT_TRUE(std::equal(lanes.engine->err_Row[s], lanes.engine->err_Row[s] + width + 2,
-                                       scalar.engine->err_Row[s]))
-                    << s;
-            }
+            expect_Same_State(lanes, scalar, planes);
         }
     }
 }
