@@ -606,6 +606,7 @@ void dither_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in
         const int entry = matrix_Row[column];
         column = (column + 1) & 15;
         const int32_t bit = 0x80 >> (d & 7);
+#pragma GCC unroll 4
         for (int i = 0; i < Two_Drop_Planes; ++i) {
             const int l = level[i][x];
             const Drops drops = drops_Of(l, int32_t(((l & two_Drop_Level_Bits) << 1) > entry));
