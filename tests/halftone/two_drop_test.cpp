@@ -486,3 +486,22 @@ TEST(Two_Drop_Kernels, levels_l_and_l_plus_128_diffuse_alike) {
         }
     }
 }
+
+// Ordered dither is refused for six inks when the engine is made; a six-ink
+// two-drop kernel that meets another method all the same clears its planes
+// and changes nothing else.
+TEST(Two_Drop_Kernels, six_ink_kernels_leave_other_methods_blank) {
+    for (const Kernel& k : {kernels[2], kernels[3]}) {
+        EXPECT_EQ(create_Halftone_Engine(k.ink_Set, 2, 16, k.variant, 0, nullptr), nullptr) << k.name;
+        Two_Drop_Engine e(k, 0, 16);
+        e.engine->method = 2;
+        e.engine->err_Right[0] = 33;
+        e.engine->err_Row[0][0] = 9;
+        e.fill_All(255);
+        e.run(odd_Row);
+        EXPECT_TRUE(e.out_Blank()) << k.name;
+        EXPECT_EQ(e.engine->err_Right[0], 33);
+        EXPECT_EQ(e.engine->err_Row[0][0], 9);  // no fix-up either
+        for (int s = 0; s < 6; ++s) EXPECT_EQ(e.engine->dot_Count[s], 0u);
+    }
+}
