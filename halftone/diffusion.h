@@ -7,6 +7,13 @@
 // running error acc, the error entries and every share are signed 16-bit
 // values: each sum is formed in 32 bits and wraps when it is stored.
 //
+// Two-drop planes print 0, 1 or 2 drops per dot into a pair of output planes
+// (one-drop and two-drop). Only the low seven bits of a level enter the
+// accumulation, (L & 127) << shift, and one drop takes 4064 = 127 << 5 away.
+// Levels 0 to 127 ask for 0 or 1 drop; 128 to 255 for 1 or 2, the low seven
+// bits giving the share of dots with a second drop. Their thresholds and
+// classes are read at the full level.
+//
 // Shares: after its dot decision a dot column splits e = acc by the weight
 // class of its level into a down share (the same column of the next row), a
 // side share (the column just behind in scan order, next row) and the right
@@ -40,6 +47,11 @@
 // What a dot takes from its plane's accumulation.
 constexpr int32_t dot_Value = 255 << 4;
 
+// What one drop takes from a two-drop plane's accumulation, and the bits of a
+// level that such a plane accumulates.
+constexpr int32_t drop_Value = 127 << 5;
+constexpr int two_Drop_Level_Bits = 127;
+
 // A threshold base that no 16-bit accumulation passes: a level 0 never gets a dot.
 constexpr int32_t no_Dot_Threshold = 1 << 20;
 
@@ -49,11 +61,14 @@ constexpr int joint_Limit = 48;
 // The store of a signed 16-bit value (two's-complement wrap).
 inline int32_t wrap_16(int32_t v) { return int16_t(v); }
 
-// Which planes of a kernel sit in which engine slot, input plane and output plane.
+// Which planes of a kernel sit in which engine slot, input plane and output
+// plane; a two-drop plane writes its one drop to out_Plane and its two drops
+// to two_Drop_Plane (-1 for a one-bit plane).
 struct Plane_Map {
     int8_t slot;
     int8_t in_Plane;
     int8_t out_Plane;
+    int8_t two_Drop_Plane = -1;
 };
 
 // One plane while a pass runs, held in locals rather than in the engine. The
@@ -64,8 +79,10 @@ struct Plane_Pass {
     int16_t* err;       // the plane's error row; entry d + 1 belongs to dot column d
     int32_t pending;    // next-row value of the entry just behind, not yet stored
     int32_t acc;        // running error
-    uint32_t dots;      // dots set in this pass
+    uint32_t dots;      // dots set in this pass (drops on a two-drop plane)
     uint32_t bits;      // hits of the columns of the current output byte so far, the latest lowest
+    uint8_t* two_Drop_Out;   // a two-drop plane's two-drop bits; unused on a one-bit plane
+    uint32_t two_Drop_Bits;  // its marks of the current output byte, as bits
 };
 
 // Bit i reversed into bit 7 - i, and the number of bits set, per byte value.
@@ -98,11 +115,12 @@ struct Level_Entry {
     Weight_Terms weights;  // the level's weight class
 };
 
-// Lays out the 256 entries of a table set at an input shift.
-inline void lay_Out_Levels(Level_Entry* entries, const Table_Set& set, int shift) {
+// Lays out the 256 entries of a table set at an input shift; the bits of a
+// level in level_Bits enter the accumulation.
+inline void lay_Out_Levels(Level_Entry* entries, const Table_Set& set, int shift, int level_Bits = 255) {
     for (int level = 0; level < 256; ++level) {
         Level_Entry& e = entries[level];
-        e.value = level << shift;
+        e.value = (level & level_Bits) << shift;
         e.base = level != 0 ? set.base[level] : no_Dot_Threshold;
         e.noise = Threshold_Noise[set.noise_Row ? set.noise_Row[level] : 0];
         e.weights = Weight_Classes[set.weights[level]];
@@ -142,12 +160,23 @@ struct Plain_Rule {
     const int32_t* noise_Row(int) const { return nullptr; }
 };
 
-// Lays out the 256 entries of plain diffusion at an input shift.
-inline void lay_Out_Plain_Levels(Level_Entry* entries, int shift) {
+// Lays out the 256 entries of plain diffusion at an input shift, as lay_Out_Levels.
+inline void lay_Out_Plain_Levels(Level_Entry* entries, int shift, int level_Bits = 255) {
     for (int level = 0; level < 256; ++level) {
-        entries[level] = {level << shift, level != 0 ? 0 : no_Dot_Threshold, nullptr, Weight_Classes[k9]};
+        entries[level] = {(level & level_Bits) << shift, level != 0 ? 0 : no_Dot_Threshold, nullptr,
+                          Weight_Classes[k9]};
     }
 }
+
+// A rule of two-drop planes: Rule's threshold and class at the full level, on
+// entries laid out with two_Drop_Level_Bits.
+template <class Rule>
+struct Two_Drop : Rule {};
+
+template <class Rule>
+constexpr bool is_Two_Drop = false;
+template <class Rule>
+constexpr bool is_Two_Drop<Two_Drop<Rule>> = true;
 
 // Step 1 of dot column d: the level and what the rows above left for it.
 HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) {
@@ -172,6 +201,15 @@ template <int Dir>
 HALFTONE_STEP void store_Bits(Plane_Pass& p, int d_First, int n) {
     put_Bits<Dir>(p.out, p.dots, p.bits, d_First, n);
     p.bits = 0;
+}
+// The same for a two-drop plane: a two-drop dot counts two drops.
+template <int Dir>
+HALFTONE_STEP void store_Two_Drop_Bits(Plane_Pass& p, int d_First, int n) {
+    uint32_t two_Drop_Dots = 0;
+    put_Bits<Dir>(p.two_Drop_Out, two_Drop_Dots, p.two_Drop_Bits, d_First, n);
+    p.dots += 2 * two_Drop_Dots;
+    p.two_Drop_Bits = 0;
+    store_Bits<Dir>(p, d_First, n);
 }
 
 // The last step of dot column d: the shares of acc under class k. Each term
@@ -201,6 +239,31 @@ HALFTONE_STEP void step_Alone(Plane_Pass& p, const Rule& rule, int level, uint32
     diffuse<Dir>(p, rule.weights(level), d);
 }
 
+// The drops of a two-drop dot from its level and whether it passed its
+// threshold (hit 1): passing gives a level of 128 or more two drops and a
+// lower level one; not passing gives the higher levels one and the lower none.
+struct Drops {
+    int32_t one, two;
+};
+HALFTONE_STEP Drops drops_Of(int level, int32_t hit) {
+    const int32_t high = level >> 7;
+    return {hit ^ high, hit & high};
+}
+
+// A two-drop plane: passing the threshold (never at level 0) adds a drop and
+// takes a drop's value away. A passing acc is above the threshold (at least
+// 0), so the subtraction stays in 16 bits.
+template <int Dir, class Rule>
+HALFTONE_STEP void step_Two_Drop(Plane_Pass& p, const Rule& rule, int level, uint32_t noise_Pos, int d) {
+    const int32_t acc = p.acc;
+    const int32_t hit = acc > rule.threshold(level, noise_Pos);
+    const Drops drops = drops_Of(level, hit);
+    p.acc = hit ? acc - drop_Value : acc;
+    mark_Bit(p, drops.one);
+    p.two_Drop_Bits = p.two_Drop_Bits + p.two_Drop_Bits + uint32_t(drops.two);
+    diffuse<Dir>(p, rule.weights(level), d);
+}
+
 // The joint rule of planes 0 and 1 while both levels are below joint_Limit:
 // one decision on the summed accumulations against the threshold of the summed
 // level; the dot goes to plane 0 when its accumulation is strictly the larger,
@@ -227,7 +290,8 @@ HALFTONE_STEP void step_Joint(Plane_Pass& p0, Plane_Pass& p1, const Rule& rule, 
 // The planes of one kernel at one dot column: an optional joint pair (planes 0
 // and 1), then planes that decide alone with the colour rule (shift_Color and
 // the set of planes 0 to 2), then planes with the other rule (shift_Other and
-// the set of planes 3 to 5). plane[] follows that order.
+// the set of planes 3 to 5). plane[] follows that order. A plane whose rule is
+// a Two_Drop rule is a two-drop plane.
 template <class Colour_Rule, class Other_Rule, bool Joint, int Colour_Alone, int Other_Alone>
 struct Diffusion_Column {
     static constexpr int pair = Joint ? 2 : 0;
@@ -259,7 +323,7 @@ struct Diffusion_Column {
     // Stores every plane's hits of the current output byte.
     template <int Dir>
     HALFTONE_STEP void store(int d_First, int n) {
-        for (int i = 0; i < planes; ++i) store_Bits<Dir>(plane[i], d_First, n);
+        store_From<Dir, 0>(d_First, n);
     }
 
 private:
@@ -269,6 +333,8 @@ private:
         if constexpr (I < colour_Planes) return colour;
         else return other;
     }
+    template <int I>
+    static constexpr bool two_Drop_Plane = I < colour_Planes ? is_Two_Drop<Colour_Rule> : is_Two_Drop<Other_Rule>;
 
     // Planes I and up, one after the other, each laid out on its own.
     template <int I>
@@ -282,8 +348,17 @@ private:
     template <int Dir, int I>
     HALFTONE_STEP void decide_From(const int* level, uint32_t noise_Pos, int d) {
         if constexpr (I < planes) {
-            step_Alone<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
+            if constexpr (two_Drop_Plane<I>) step_Two_Drop<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
+            else step_Alone<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
             decide_From<Dir, I + 1>(level, noise_Pos, d);
+        }
+    }
+    template <int Dir, int I>
+    HALFTONE_STEP void store_From(int d_First, int n) {
+        if constexpr (I < planes) {
+            if constexpr (two_Drop_Plane<I>) store_Two_Drop_Bits<Dir>(plane[I], d_First, n);
+            else store_Bits<Dir>(plane[I], d_First, n);
+            store_From<Dir, I + 1>(d_First, n);
         }
     }
 };
@@ -303,6 +378,7 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
         p.acc = engine.err_Right[map[i].slot];
         p.dots = 0;
         p.bits = 0;
+        p.two_Drop_Bits = 0;
     }
     const int rep = engine.rep;
     uint32_t noise_Pos = engine.noise_Pos;
@@ -381,13 +457,15 @@ void run_Passes(Halftone_Engine& engine, const Plane_Map* map, int planes, Row_P
     }
 }
 
-// Sets the input and output plane of each of the column's planes.
+// Sets the input and output planes of each of the column's planes.
 template <class Column>
 void attach_Planes(Column& column, const Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in,
                    uint8_t* out) {
     for (int i = 0; i < Column::planes; ++i) {
         column.plane[i].in = in + int32_t(map[i].in_Plane) * engine.width;
         column.plane[i].out = out + int32_t(map[i].out_Plane) * engine.plane_Bytes();
+        column.plane[i].two_Drop_Out =
+            map[i].two_Drop_Plane < 0 ? nullptr : out + int32_t(map[i].two_Drop_Plane) * engine.plane_Bytes();
     }
 }
 
@@ -410,17 +488,17 @@ void diffuse_Row(Halftone_Engine& engine, Column column, const Plane_Map* map, c
 // keep it in registers and still overlap the planes' dependency chains.)
 constexpr int alone_Group = 2;
 
-template <class Rule, int Colour_Alone, int Other_Alone>
-void diffuse_Alone_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
-                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
+template <int Colour_Alone, int Other_Alone, class Colour_Rule, class Other_Rule>
+void diffuse_Alone_Groups(Halftone_Engine& engine, const Colour_Rule& colour, const Other_Rule& other,
+                          const Plane_Map* map, const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
                           uint32_t noise_Start) {
     if constexpr (Colour_Alone + Other_Alone > 0) {
         constexpr int c = Colour_Alone < alone_Group ? Colour_Alone : alone_Group;
         constexpr int o = Other_Alone < alone_Group - c ? Other_Alone : alone_Group - c;
-        diffuse_Row(engine, Diffusion_Column<Rule, Rule, false, c, o>{colour, other}, map, in, out, passes, x0, count,
-                    noise_Start);
-        diffuse_Alone_Groups<Rule, Colour_Alone - c, Other_Alone - o>(engine, colour, other, map + c + o, in, out,
-                                                                       passes, x0, count, noise_Start);
+        diffuse_Row(engine, Diffusion_Column<Colour_Rule, Other_Rule, false, c, o>{colour, other}, map, in, out,
+                    passes, x0, count, noise_Start);
+        diffuse_Alone_Groups<Colour_Alone - c, Other_Alone - o>(engine, colour, other, map + c + o, in, out, passes,
+                                                                x0, count, noise_Start);
     }
 }
 
@@ -458,8 +536,8 @@ void diffuse_Row_In_Groups(Halftone_Engine& engine, const Rule& colour, const Ru
         diffuse_Alone_Vector<Rule, Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0, count,
                                                               noise_Start);
     } else {
-        diffuse_Alone_Groups<Rule, Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0,
-                                                              count, noise_Start);
+        diffuse_Alone_Groups<Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0, count,
+                                                        noise_Start);
     }
 }
 
@@ -504,30 +582,42 @@ void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint
 }
 
 // Ordered dither of a kernel's planes: left to right, one dot column per
-// pixel, a dot where the level exceeds the matrix entry. Output planes are
-// (width + 7) / 8 bytes apart; no error row, running error or noise position
-// is touched.
-template <int Planes>
+// pixel, a dot where the level exceeds the matrix entry. The first
+// Two_Drop_Planes planes of the map are two-drop planes: their doubled low
+// seven bits (2L - 256 from 128 up, else 2L) meet the entry, and the drops
+// follow drops_Of. Pixel x0 + i goes to dot column first_Column + i of planes
+// plane_Spacing bytes apart. No error row, running error or noise position is
+// touched.
+template <int Planes, int Two_Drop_Planes = 0>
 void dither_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y,
-                int16_t x0, int16_t count) {
+                int16_t x0, int16_t count, int32_t plane_Spacing, int first_Column) {
     const uint8_t* matrix_Row = engine.dither[engine.method == 2 ? 0 : 1][y & 15];
-    const int32_t plane_Bytes = (int32_t(engine.width) + 7) / 8;
     const uint8_t* level[Planes];
     uint8_t* bits[Planes];
+    uint8_t* two_Drop_Bits[Two_Drop_Planes > 0 ? Two_Drop_Planes : 1];
     uint32_t dots[Planes] = {};
     for (int i = 0; i < Planes; ++i) {
         level[i] = in + int32_t(map[i].in_Plane) * engine.width;
-        bits[i] = out + int32_t(map[i].out_Plane) * plane_Bytes;
+        bits[i] = out + int32_t(map[i].out_Plane) * plane_Spacing;
+        if (i < Two_Drop_Planes) two_Drop_Bits[i] = out + int32_t(map[i].two_Drop_Plane) * plane_Spacing;
     }
     int column = x0 & 15;
-    for (int x = x0; x < x0 + count; ++x) {
+    for (int x = x0, d = first_Column; x < x0 + count; ++x, ++d) {
         const int entry = matrix_Row[column];
         column = (column + 1) & 15;
-        const int32_t bit = 0x80 >> (x & 7);
+        const int32_t bit = 0x80 >> (d & 7);
 #pragma GCC unroll 4
-        for (int i = 0; i < Planes; ++i) {
+        for (int i = 0; i < Two_Drop_Planes; ++i) {
+            const int l = level[i][x];
+            const Drops drops = drops_Of(l, int32_t(((l & two_Drop_Level_Bits) << 1) > entry));
+            bits[i][d >> 3] = uint8_t(bits[i][d >> 3] | (bit & -drops.one));
+            two_Drop_Bits[i][d >> 3] = uint8_t(two_Drop_Bits[i][d >> 3] | (bit & -drops.two));
+            dots[i] += uint32_t(drops.one + 2 * drops.two);
+        }
+#pragma GCC unroll 4
+        for (int i = Two_Drop_Planes; i < Planes; ++i) {
             const int32_t hit = level[i][x] > entry;
-            bits[i][x >> 3] = uint8_t(bits[i][x >> 3] | (bit & -hit));
+            bits[i][d >> 3] = uint8_t(bits[i][d >> 3] | (bit & -hit));
             dots[i] += uint32_t(hit);
         }
     }
@@ -549,7 +639,73 @@ void halftone_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, co
         break;
     case 1: diffuse_Plain_Row<colour_Planes, Other_Alone>(engine, map, in, out, y, x0, count); break;
     case 2:
-    case 3: dither_Row<colour_Planes + Other_Alone>(engine, map, in, out, y, x0, count); break;
+    case 3:  // planes (width + 7) / 8 bytes apart, pixel x in dot column x, whatever rep is
+        dither_Row<colour_Planes + Other_Alone>(engine, map, in, out, y, x0, count,
+                                                (int32_t(engine.width) + 7) / 8, x0);
+        break;
+    default: break;
+    }
+}
+
+// Method 0 of a two-drop kernel, on the scalar road (the SSE2 road has no
+// two-drop lanes): the colour planes are two-drop planes of colour_Set; the
+// other planes are one-bit planes of other_Set or, with Other_Two_Drop,
+// two-drop planes of it. One pass by the parity of the row, whatever
+// both_Passes holds; with no set (colour_Set null) only the end fix-ups.
+template <bool Other_Two_Drop, int Colour_Alone, int Other_Alone>
+void diffuse_Two_Drop_Row(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
+                          const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
+                          int16_t count) {
+    const Row_Passes passes = passes_For(y, false);
+    if (!colour_Set) {
+        fix_Up_Row(engine, map, Colour_Alone + Other_Alone, passes, x0, count);
+        return;
+    }
+    using Other_Rule = std::conditional_t<Other_Two_Drop, Two_Drop<Modulated_Rule>, Modulated_Rule>;
+    Level_Entry colour_Levels[256], other_Levels[256];
+    lay_Out_Levels(colour_Levels, *colour_Set, engine.shift_Color, two_Drop_Level_Bits);
+    if constexpr (Other_Alone > 0)
+        lay_Out_Levels(other_Levels, *other_Set, engine.shift_Other, Other_Two_Drop ? two_Drop_Level_Bits : 255);
+    const Modulated_Rule colour{colour_Levels, colour_Set, engine.shift_Color};
+    const Modulated_Rule other{other_Levels, other_Set, engine.shift_Other};
+    diffuse_Alone_Groups<Colour_Alone, Other_Alone>(engine, Two_Drop<Modulated_Rule>{colour}, Other_Rule{other}, map,
+                                                    in, out, passes, x0, count, engine.noise_Pos);
+}
+
+// Method 1 of a two-drop kernel: plain diffusion, the colour planes two-drop
+// planes and the other planes one-bit planes, one pass by the parity of the row.
+template <int Colour_Alone, int Other_Alone>
+void diffuse_Plain_Two_Drop_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out,
+                                int16_t y, int16_t x0, int16_t count) {
+    Level_Entry colour_Levels[256], other_Levels[256];
+    lay_Out_Plain_Levels(colour_Levels, engine.shift_Color, two_Drop_Level_Bits);
+    if constexpr (Other_Alone > 0) lay_Out_Plain_Levels(other_Levels, engine.shift_Other);
+    const Plain_Rule colour{colour_Levels, nullptr, engine.shift_Color};
+    const Plain_Rule other{other_Levels, nullptr, engine.shift_Other};
+    diffuse_Alone_Groups<Colour_Alone, Other_Alone>(engine, Two_Drop<Plain_Rule>{colour}, other, map, in, out,
+                                                    passes_For(y, false), x0, count, engine.noise_Pos);
+}
+
+// A two-drop kernel with the four methods (four inks): method 0 with the
+// given sets (colour_Set null: none), plain diffusion, the ordered dithers,
+// the colour planes two-drop planes; any other method leaves the cleared row.
+// The dithers write pixel x0 + i to dot column x0 x rep + i, planes
+// plane_Bytes() apart as in the other methods.
+template <int Colour_Alone, int Other_Alone>
+void halftone_Two_Drop_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
+                                 const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
+                                 int16_t count) {
+    switch (engine.method) {
+    case 0:
+        diffuse_Two_Drop_Row<false, Colour_Alone, Other_Alone>(engine, colour_Set, other_Set, map, in, out, y, x0,
+                                                               count);
+        break;
+    case 1: diffuse_Plain_Two_Drop_Row<Colour_Alone, Other_Alone>(engine, map, in, out, y, x0, count); break;
+    case 2:
+    case 3:
+        dither_Row<Colour_Alone + Other_Alone, Colour_Alone>(engine, map, in, out, y, x0, count, engine.plane_Bytes(),
+                                                             x0 * engine.rep);
+        break;
     default: break;
     }
 }

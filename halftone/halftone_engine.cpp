@@ -164,7 +164,10 @@ bool Halftone_Engine::dispatch_Row(const uint8_t* in, uint8_t* out, int16_t y, i
     case kernel_Three_Inks: return halftone_Three_Inks(in, out, y, x0, count);
     case kernel_Four_Inks: return halftone_Four_Inks(in, out, y, x0, count);
     case kernel_Six_Inks: return halftone_Six_Inks(in, out, y, x0, count);
-    default: return true;  // no kernel, or a two-drop kernel: the row stays as it is
+    case kernel_Four_Inks_Two_Drop: return halftone_Four_Inks_Two_Drop(in, out, y, x0, count);
+    case kernel_Six_Inks_Two_Drop: return halftone_Six_Inks_Two_Drop(in, out, y, x0, count);
+    case kernel_Six_Inks_All_Two_Drop: return halftone_Six_Inks_All_Two_Drop(in, out, y, x0, count);
+    default: return true;  // no kernel: the row stays as it is
     }
 }
 

@@ -4,7 +4,9 @@
 // row, one running error and one dot counter per plane slot (0 to 5), and the
 // position in the threshold noise; its kernels turn a row of contone planes
 // (one byte per pixel, planes width bytes apart) into one-bit planes (most
-// significant bit leftmost, planes plane_Bytes() apart).
+// significant bit leftmost, planes plane_Bytes() apart). The two-drop kernels
+// (variant 1 or 2 at res_Code 0, four and six inks) write a pair of one-bit
+// planes, one drop and two drops, for each of their two-drop planes.
 #ifndef PELODRUN_HALFTONE_HALFTONE_ENGINE_H
 #define PELODRUN_HALFTONE_HALFTONE_ENGINE_H
 
@@ -20,6 +22,10 @@ Halftone_Engine* create_Halftone_Engine(uint32_t ink_Set, uint32_t method, uint1
 // Halftones one row: in holds the contone planes (width bytes apart), out
 // receives the one-bit planes. row is the page row modulo 4096. False, with
 // nothing written, for a null engine or row, or for pixels outside the row.
+// out must hold N x plane_Bytes() bytes, N the kernel's output planes: 1, 3,
+// 4 or 6 by ink set, and for the two-drop kernels 7 (four inks), 9 (six inks,
+// variant 1) or 12 (six inks, variant 2); plane_Bytes() is width x rep dot
+// columns rounded up to whole bytes. The kernel clears all N planes first.
 bool run_Halftone_Engine(Halftone_Engine* engine, const uint8_t* in, uint8_t* out, uint16_t row,
                          uint16_t first_Pixel, uint16_t pixel_Count);
 
@@ -63,6 +69,9 @@ public:
     bool halftone_Three_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
     bool halftone_Four_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
     bool halftone_Six_Inks(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
+    bool halftone_Four_Inks_Two_Drop(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
+    bool halftone_Six_Inks_Two_Drop(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
+    bool halftone_Six_Inks_All_Two_Drop(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count);
 
     // Bytes of one output plane: width x rep dot columns, rounded up to whole bytes.
     int32_t plane_Bytes() const { return (int32_t(width) * rep + 7) / 8; }
@@ -86,7 +95,8 @@ public:
     uint32_t dot_Count[6];  // dots set per slot since construction
     // The diffused planes take the SSE2 road (vector_diffusion.h), the joint
     // pair with the alone planes in one group: set when the processor has
-    // SSE2; false keeps every row on the scalar code.
+    // SSE2; false keeps every row on the scalar code. The two-drop kernels
+    // always run on the scalar code.
     bool use_Vector;
     // Room for that road's lane tables, one per group of up to 4 planes: 256
     // levels x 4 lanes x 64 bytes each, from the first 16-byte boundary; the

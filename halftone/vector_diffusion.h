@@ -597,7 +597,7 @@ void diffuse_Vector_Groups(Halftone_Engine& engine, const Rule& colour, const Ru
             if (on_Lanes) run_Vector_Group<false, planes>(engine, Group, map, in, out, passes, x0, count, noise_Start);
         }
         if (!on_Lanes) {
-            diffuse_Alone_Groups<Rule, c, o>(engine, colour, other, map, in, out, passes, x0, count, noise_Start);
+            diffuse_Alone_Groups<c, o>(engine, colour, other, map, in, out, passes, x0, count, noise_Start);
         }
         diffuse_Vector_Groups<Rule, Colour_Alone - c, Other_Alone - o, Group + 1>(
             engine, colour, other, map + planes, in, out, passes, x0, count, noise_Start);
@@ -608,6 +608,7 @@ template <class Rule, int Colour_Alone, int Other_Alone>
 void diffuse_Alone_Vector(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
                           const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
                           uint32_t noise_Start) {
+    static_assert(!is_Two_Drop<Rule>, "the lanes hold one-bit planes only");
     diffuse_Vector_Groups<Rule, Colour_Alone, Other_Alone, 0>(engine, colour, other, map, in, out, passes, x0, count,
                                                               noise_Start);
 }
@@ -620,6 +621,7 @@ bool diffuse_Joint_Vector(Halftone_Engine& engine, const Rule& colour, const Rul
                           const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
                           uint32_t noise_Start) {
     constexpr int planes = 2 + Colour_Alone + Other_Alone;
+    static_assert(!is_Two_Drop<Rule>, "the lanes hold one-bit planes only");
     static_assert(planes <= vector_Lanes, "the pair and its alone planes fit one group");
     static_assert(Halftone_Engine::lane_Groups >= 2, "room for the joint tables");
     if (!ready_Lane_Tables(engine, 0, colour, other, 2 + Colour_Alone, planes, true)) return false;

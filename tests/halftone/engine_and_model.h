@@ -31,6 +31,7 @@ struct Engine_Settings {
     int16_t shift_Color;
     int16_t shift_Other;
     bool vector_Road = true;  // false: the engine runs every plane on the scalar code
+    uint32_t variant = 0;     // 1 and 2 at res_Code 0: the two-drop kernels
 };
 
 inline int plane_Count(uint32_t ink_Set) { return ink_Set == 0 ? 1 : ink_Set == 1 ? 3 : ink_Set == 2 ? 4 : 6; }
@@ -70,10 +71,12 @@ private:
 class Engine_And_Model {
 public:
     Engine_And_Model(const Engine_Settings& s, int width)
-        : engine_(create_Halftone_Engine(s.ink_Set, s.method, uint16_t(width), 0, s.res_Code, nullptr)),
+        : engine_(create_Halftone_Engine(s.ink_Set, s.method, uint16_t(width), s.variant, s.res_Code, nullptr)),
           model_(int(s.ink_Set), int(s.method), width, engine_ ? engine_->rep : 1, s.table_Set, s.both_Passes,
                  s.shift_Color, s.shift_Other),
           planes_(plane_Count(s.ink_Set)) {
+        model_.variant = int(s.variant);
+        model_.res_Code = int(s.res_Code);
         if (!engine_) return;
         engine_->table_Set = s.table_Set;
         engine_->both_Passes = s.both_Passes;
@@ -87,7 +90,7 @@ public:
 
     Halftone_Engine* engine() { return engine_; }
     model::Engine& model() { return model_; }
-    int out_Bytes() const { return model_.bytes() * planes_; }
+    int out_Bytes() const { return model_.bytes() * model_.out_Planes(); }
 
     // Runs one row through both and compares everything they hold.
     void run_Row(const std::vector<uint8_t>& in, int y, int x0, int count) {

@@ -174,11 +174,11 @@ TEST_F(Halftone_Engine_Test, chooses_the_kernel_of_its_ink_set_variant_and_resol
 }
 
 TEST_F(Halftone_Engine_Test, a_row_without_a_built_kernel_stays_as_it_was) {
-    // Ink set 4, ink set 1 with variant 1 at code 0, and the two-drop kernels.
+    // Ink set 4, and ink set 1 with variant 1 or 2 at code 0.
     struct Case {
         uint32_t ink_Set, variant;
     };
-    for (const Case& c : {Case{4, 0}, Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{3, 2}}) {
+    for (const Case& c : {Case{4, 0}, Case{1, 1}, Case{1, 2}}) {
         Engine e = make(c.ink_Set, 0, 64, c.variant, 0);
         ASSERT_TRUE(e);
         std::vector<uint8_t> in(6 * 64, 200), out(12 * 8, 0xA5);

@@ -82,6 +82,8 @@ struct Engine {
     int both_Passes = 0;
     int shift_Color = 4;
     int shift_Other = 4;
+    int variant = 0;   // with res_Code 0, variants 1 and 2 choose the two-drop kernels
+    int res_Code = 0;
     uint32_t noise_Pos = 0;
     std::vector<int16_t> err[6];
     int16_t acc[6] = {};
@@ -103,6 +105,25 @@ struct Engine {
         return p;
     }
     int bytes() const { return (width * rep + 7) / 8; }
+
+    // The kernel: the two-drop kernels serve four and six inks at variant 1
+    // or 2 with res_Code 0, where three inks have none.
+    bool two_Drop_Kernel() const { return (variant == 1 || variant == 2) && res_Code == 0 && ink_Set >= 2; }
+    bool no_Kernel() const { return ink_Set > 3 || ((variant == 1 || variant == 2) && res_Code == 0 && ink_Set == 1); }
+    int out_Planes() const {
+        if (!two_Drop_Kernel()) return planes();
+        return ink_Set == 2 ? 7 : variant == 1 ? 9 : 12;
+    }
+    // Output planes of input plane p in a two-drop kernel: its one-drop plane
+    // (or its only plane), and its two-drop plane, -1 for a one-bit plane.
+    int one_Drop_Out(int p) const {
+        static const int four[4] = {0, 2, 4, 6}, nine[6] = {0, 2, 4, 8, 6, 7}, twelve[6] = {0, 2, 4, 10, 6, 8};
+        return ink_Set == 2 ? four[p] : variant == 1 ? nine[p] : twelve[p];
+    }
+    int two_Drop_Out(int p) const {
+        static const int four[4] = {1, 3, 5, -1}, nine[6] = {1, 3, 5, -1, -1, -1}, twelve[6] = {1, 3, 5, 11, 7, 9};
+        return ink_Set == 2 ? four[p] : variant == 1 ? nine[p] : twelve[p];
+    }
 
     // The sets of planes 0 to 2 and of plane 3 (4, 5) by kernel and table_Set.
     bool sets(Set& colour, Set& other) const {
@@ -197,6 +218,11 @@ struct Engine {
     }
 
     void row(const uint8_t* in, uint8_t* out, int y, int x0, int count) {
+        if (no_Kernel()) return;  // the output row keeps what it held
+        if (two_Drop_Kernel()) {
+            two_Drop_Row(in, out, y, x0, count);
+            return;
+        }
         const int n = planes();
         for (int i = 0; i < bytes() * n; ++i) out[i] = 0;
         noise_Pos = uint32_t(Threshold_Noise[0][y % 1024]) % 1024;
@@ -248,6 +274,104 @@ struct Engine {
                 e[E + 1] = 0;
             }
         }
+    }
+
+    // The two-drop kernels. Planes 0 to 2, and with six inks at variant 2 all
+    // six, print 0, 1 or 2 drops per dot.
+    bool two_Drop_Plane(int p) const { return p < 3 || (ink_Set == 3 && variant == 2); }
+
+    void set_Out(uint8_t* out, int k, int d) const { out[k * bytes() + d / 8] |= uint8_t(0x80 >> (d % 8)); }
+
+    void two_Drop_Row(const uint8_t* in, uint8_t* out, int y, int x0, int count) {
+        const int n = planes();
+        for (int i = 0; i < bytes() * out_Planes(); ++i) out[i] = 0;
+        noise_Pos = uint32_t(Threshold_Noise[0][y % 1024]) % 1024;
+        if (ink_Set == 2 && (method == 2 || method == 3)) {
+            // One dot column per pixel: pixel x0 + i in dot column x0 x rep + i.
+            for (int x = x0; x < x0 + count; ++x) {
+                const int M = Dither_Matrices[method - 2][y % 16][x % 16];
+                const int d = x0 * rep + (x - x0);
+                for (int p = 0; p < n; ++p) {
+                    const int L = in[p * width + x];
+                    if (!two_Drop_Plane(p)) {
+                        if (L > M) { set_Out(out, one_Drop_Out(p), d); dots[p] += 1; }
+                    } else if (L >= 128) {
+                        if (2 * L - 256 > M) { set_Out(out, two_Drop_Out(p), d); dots[p] += 2; }
+                        else { set_Out(out, one_Drop_Out(p), d); dots[p] += 1; }
+                    } else if (2 * L > M) {
+                        set_Out(out, one_Drop_Out(p), d);
+                        dots[p] += 1;
+                    }
+                }
+            }
+            return;
+        }
+        if (method != 0 && method != 1) return;
+        // Four inks run plain diffusion for method 1, whatever table_Set holds;
+        // otherwise only table_Set 1 has sets. One pass by the row's parity.
+        const bool plain = ink_Set == 2 && method == 1;
+        const bool work = plain || table_Set == 1;
+        const bool forward = y % 2 == 1;
+        int L[6];
+        if (forward) {
+            for (int x = x0; work && x < x0 + count; ++x) {
+                for (int p = 0; p < n; ++p) L[p] = in[p * width + x];
+                for (int r = 0; r < rep; ++r) two_Drop_Column(L, out, x * rep + r, +1, plain);
+            }
+            for (int p = 0; p < n; ++p) {
+                err[p][x0 * rep + 1] = s16(err[p][x0 * rep + 1] + err[p][x0 * rep]);
+                err[p][x0 * rep] = 0;
+            }
+        } else {
+            for (int x = x0 + count - 1; work && x >= x0; --x) {
+                for (int p = 0; p < n; ++p) L[p] = in[p * width + x];
+                for (int r = rep - 1; r >= 0; --r) two_Drop_Column(L, out, x * rep + r, -1, plain);
+            }
+            const int E = (x0 + count) * rep;
+            for (int p = 0; p < n; ++p) {
+                err[p][E] = s16(err[p][E] + err[p][E + 1]);
+                err[p][E + 1] = 0;
+            }
+        }
+    }
+
+    void two_Drop_Column(const int* L, uint8_t* out, int d, int dir, bool plain) {
+        const int n = planes();
+        for (int p = 0; p < n; ++p) {
+            const int shift = p < 3 ? shift_Color : shift_Other;
+            const int value = two_Drop_Plane(p) ? (L[p] & 127) << shift : L[p] << shift;
+            acc[p] = s16(acc[p] + value + err[p][d + 1]);
+        }
+        for (int p = 0; p < n; ++p) {
+            const int l = L[p];
+            if (two_Drop_Plane(p)) {
+                const int32_t t = plain ? 0 : Threshold_Noise[Noise_Row_Two_Drop[l]][noise_Pos] + Base_Two_Drop[l];
+                if (l >= 128) {
+                    if (acc[p] > t) {
+                        set_Out(out, two_Drop_Out(p), d);
+                        dots[p] += 2;
+                        acc[p] = s16(acc[p] - 4064);
+                    } else {
+                        set_Out(out, one_Drop_Out(p), d);
+                        dots[p] += 1;
+                    }
+                } else if (acc[p] > t && l != 0) {
+                    set_Out(out, one_Drop_Out(p), d);
+                    dots[p] += 1;
+                    acc[p] = s16(acc[p] - 4064);
+                }
+                diffuse(p, plain ? k9 : W1[2 * (l & 127)], d, dir);
+            } else {
+                const int32_t t = plain ? 0 : threshold(set_S(1), l, noise_Pos);
+                if (acc[p] > t && l != 0) {
+                    set_Out(out, one_Drop_Out(p), d);
+                    dots[p] += 1;
+                    acc[p] = s16(acc[p] - 4080);
+                }
+                diffuse(p, plain ? k9 : W1[l], d, dir);
+            }
+        }
+        noise_Pos = (noise_Pos + 1) % 1024;
     }
 };
 

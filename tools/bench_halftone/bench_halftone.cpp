@@ -36,15 +36,17 @@ double seconds_Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One run over the page, in ns per dot column per plane; vector false keeps
-// the engine on the scalar road.
-double time_Engine(uint32_t ink_Set, uint32_t method, uint32_t res_Code, bool vector,
+// One run over the page, in ns per dot column per input plane; vector false
+// keeps the engine on the scalar road (which the two-drop kernels of variants
+// 1 and 2 always take).
+double time_Engine(uint32_t ink_Set, uint32_t method, uint32_t res_Code, uint32_t variant, bool vector,
                    const std::vector<uint8_t>& page) {
     const int planes = plane_Count(ink_Set);
-    Halftone_Engine* engine = create_Halftone_Engine(ink_Set, method, width, 0, res_Code, nullptr);
+    Halftone_Engine* engine = create_Halftone_Engine(ink_Set, method, width, variant, res_Code, nullptr);
     if (!engine) return -1;
     engine->use_Vector = engine->use_Vector && vector;
-    std::vector<uint8_t> out(size_t(planes) * width / 8);
+    constexpr int most_Out_Planes = 12;  // the six-ink kernel with six two-drop planes
+    std::vector<uint8_t> out(size_t(most_Out_Planes) * width / 8);
     const auto start = std::chrono::steady_clock::now();
     for (int y = 0; y < rows; ++y)
         run_Halftone_Engine(engine, &page[size_t(y) * planes * width], out.data(), uint16_t(y), 0, width);
@@ -92,6 +94,7 @@ int main() {
     struct Case {
         const char* name;
         uint32_t ink_Set, method, res_Code;
+        uint32_t variant = 0;  // 1 and 2: the two-drop kernels
     };
     const Case cases[] = {
         {"one ink, method 0, table set 2", 0, 0, 0},    {"one ink, method 0, table set 5", 0, 0, 5},
@@ -102,6 +105,9 @@ int main() {
         {"four inks, method 1", 2, 1, 0},               {"four inks, method 2", 2, 2, 0},
         {"six inks, method 0, table set 2", 3, 0, 0},   {"six inks, method 0, table set 5", 3, 0, 5},
         {"six inks, method 1", 3, 1, 0},
+        {"four inks two-drop, method 0", 2, 0, 0, 1},  {"four inks two-drop, method 1", 2, 1, 0, 1},
+        {"four inks two-drop, method 2", 2, 2, 0, 1},  {"six inks, 3 two-drop planes", 3, 0, 0, 1},
+        {"six inks, 6 two-drop planes", 3, 0, 0, 2},
     };
     std::vector<uint8_t> pages[4];
     for (uint32_t s = 0; s < 4; ++s) pages[s] = make_Page(plane_Count(s));
@@ -116,7 +122,7 @@ int main() {
         for (int i = 0; i < case_Count; ++i)
             for (int v = 0; v < 2; ++v)
                 best[i][v] = std::min(best[i][v], time_Engine(cases[i].ink_Set, cases[i].method, cases[i].res_Code,
-                                                              v == 1, pages[cases[i].ink_Set]));
+                                                              cases[i].variant, v == 1, pages[cases[i].ink_Set]));
     }
     printf("%d dot columns x %d rows, ns per dot column per plane (best of %d rounds)\n", width, rows, rounds);
     printf("  %-36s %6.2f\n", "plain Floyd-Steinberg, one plane", reference);
