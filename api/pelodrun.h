@@ -15,12 +15,12 @@
  * comes back in the control block. The library also drives the cartridge
  * change.
  *
- * Linking: on Linux, link with libpelodrun.so (it needs libgarnotix.so beside
- * it or on the library path). On Windows, ship pelodrun.dll and garnotix.dll
- * beside the front end's .exe and link with pelodrun's import library
- * (pelodrun.dll.a), or load pelodrun.dll with LoadLibraryA and take each
- * function with GetProcAddress by its plain name or ordinal (listed with the
- * functions below).
+ * Linking: on Linux, link with libpelodrun.so (it loads libgarnotix.so by its
+ * soname, from the library path or the build directory). On Windows, ship
+ * pelodrun.dll and garnotix.dll beside the front end's .exe and link with
+ * pelodrun's import library (pelodrun.dll.a), or load pelodrun.dll with
+ * LoadLibraryA and take each function with GetProcAddress by its plain name
+ * or ordinal (listed with the functions below).
  *
  * The control block
  * -----------------
@@ -89,17 +89,17 @@
  * Everything runs on the calling thread, inside the calls; the library starts
  * no thread and takes no lock. One control block must not be used by two
  * threads at once: make one call at a time on it (from any thread).
- * Two printers (two control blocks) share nothing in the library but its code,
- * its constant tables, its test for SSE2 (the same answer for every printer)
- * and the heap: all their state hangs off their own
- * control blocks, and a printer's own calls never touch another printer's
- * objects. A colour-table block that the front end supplies may serve several
- * printers (it is only read). The formatter library is shared, though: the
- * project's substitute formatter keeps one process-wide record of the open
- * documents and pages of every printer (kept apart by the printer's document)
- * and takes no lock, so with it two printers may be used one after the
- * other, interleaved on one thread, but not from two threads at the same
- * time. With another formatter its own rules apply.
+ * Two printers (two control blocks) share nothing in the library but its
+ * code, its constant tables, its test for SSE2 (the same answer for every
+ * printer) and the heap: all their state hangs off their own control blocks,
+ * and a printer's calls never touch another printer's objects. A colour-table
+ * block that the front end supplies may serve several printers (it is only
+ * read). The formatter library is shared, though: the project's substitute
+ * formatter keeps one process-wide record of the open documents and pages of
+ * every printer (kept apart by the printer's document) and takes no lock, so
+ * with it two printers may be used one after the other, interleaved on one
+ * thread, but not from two threads at the same time. With another formatter
+ * its own rules apply.
  *
  * The band rules
  * --------------
@@ -201,12 +201,11 @@ extern "C" {
  * substitute formatter, from IPCend_page). What a and b mean is the
  * formatter's: with the project's substitute formatter a is the address of a
  * chunk of output and b its length in bytes, and the result is not looked
- * at. The substitute writes a page
- * when IPCend_page ends it: each ink plane as a binary PBM image ("P4", width
- * 8 x the resolution in dots, height the last page row sent plus one, or 0
- * when no row held ink), one call for the plane's header and one per row;
- * rows that were not sent are zero bytes. A page of no ink planes writes
- * nothing.
+ * at. The substitute writes a page when IPCend_page ends it: each ink plane
+ * as a binary PBM image ("P4", width 8 x the resolution in dots, height the
+ * last page row sent plus one, or 0 when no row held ink), one call for the
+ * plane's header and one per row; rows that were not sent are zero bytes. A
+ * page of no ink planes writes nothing.
  */
 typedef uint32_t(PELODRUN_CALL* Sink_Function)(uint32_t context, uint32_t a, uint32_t b);
 
@@ -240,7 +239,7 @@ typedef struct IPC_Control {
     /* 0x10 out: set to 0 by IPCcreate_printer; not used otherwise. */
     const void* aux_Table;
     /* 0x14 out: the handle of the data module that IPCcreate_printer loaded
-     * (0 when it loaded none), freed by IPCdestroy_printer. A front end that
+     * (0 when loading failed), freed by IPCdestroy_printer. A front end that
      * supplies its own color_Table sets it to 0 (IPCdestroy_printer then frees
      * nothing) or to a module handle that is to be freed with the printer. */
     void* data_Module;
@@ -266,8 +265,9 @@ typedef struct IPC_Control {
      * (IPCcreate_job answers 0); any other value = 600. */
     uint32_t job_Mode;
     /* 0x38 out, then in: the job id that IPCcreate_job (and
-     * IPCstart_cart_install) writes: 1 to 10000, then 1 again; 0 when no job
-     * was opened. Every later call of the job passes it back unchanged. */
+     * IPCstart_cart_install) writes: 1 for the printer's first job, counting
+     * up to 10000, then 1 again; 0 when no job was opened. Every later call
+     * of the job passes it back unchanged. */
     uint32_t job_Id;
     /* 0x3C in: paper size, 0 to 33, read by IPCstart_page and turned into the
      * formatter's media-size code; 4 and values above 33 select 0. The page
@@ -338,7 +338,8 @@ typedef struct IPC_Control {
 
 /*
  * The functions. Each is exported by its plain name at the ordinal given.
- * Every one answers 0 for a null control block.
+ * Given a null control block, each answers 0 (IPCdestroy_printer does
+ * nothing).
  */
 
 /* Ordinal 1. Loads the colour-table block (unless color_Table is already set)
@@ -373,13 +374,13 @@ PELODRUN_API uint8_t PELODRUN_CALL IPCstart_page(IPC_Control* control);
 /* Ordinal 5. Prints one band of the open page (pixels, rows, width,
  * bytes_Per_Row, image_X, image_Y, color_Option; see the band rules): each
  * row is converted, halftoned and, when it holds ink, sent to the formatter
- * before the call returns. Answers 0 for a wrong job_Id, when no page is open,
- * for a band above the last row sent, when the data module has no colour
- * table for the page's ink set, media type, colour option and job mode (or
- * its block is damaged), or when memory is exhausted. Nothing of a refused
- * band is printed, and the page stays open. Answers 1 and prints blank rows
- * for a band at a column other than 0, for ordered dither at 1200 dots per
- * inch, and when the cartridges give no ink set. */
+ * before the call returns. Answers 0 for a wrong job_Id, when no page is
+ * open, for a band above the previous band's last row, when the data module
+ * has no colour table for the page's ink set, media type, colour option and
+ * job mode (or its block is damaged), or when memory is exhausted. Nothing
+ * of a refused band is printed, and the page stays open. Answers 1 and
+ * prints blank rows for a band at a column other than 0, for ordered dither
+ * at 1200 dots per inch, and when the cartridges give no ink set. */
 PELODRUN_API uint8_t PELODRUN_CALL IPCsend_rgb_image(IPC_Control* control);
 
 /* Ordinal 7. Ends the open page: the formatter ends it and reports the ink
