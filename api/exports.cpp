@@ -69,7 +69,7 @@ bool load_Color_Table(IPC_Control* control, uint32_t* table_Size) {
 
 extern "C" {
 
-PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCcreate_printer(IPC_Control* control) {
+PELODRUN_API uint8_t PELODRUN_CALL IPCcreate_printer(IPC_Control* control) {
     if (!control) return 0;
     uint32_t table_Size = 0;
     if (!control->color_Table && !load_Color_Table(control, &table_Size)) return 0;
@@ -85,7 +85,7 @@ PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCcreate_printer(IPC_Control* control) {
     return control->print_Job ? 1 : 0;
 }
 
-PELODRUN_EXPORT void PELODRUN_CALL IPCdestroy_printer(IPC_Control* control) {
+PELODRUN_API void PELODRUN_CALL IPCdestroy_printer(IPC_Control* control) {
     if (!control) return;
     if (control->color_Table) {
         platform::FreeLibrary(control->data_Module);
@@ -104,7 +104,7 @@ PELODRUN_EXPORT void PELODRUN_CALL IPCdestroy_printer(IPC_Control* control) {
     control->image = nullptr;
 }
 
-PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCcreate_job(IPC_Control* control) {
+PELODRUN_API uint8_t PELODRUN_CALL IPCcreate_job(IPC_Control* control) {
     if (!control) return 0;
     const uint32_t mode = map_Job_Mode(control->job_Mode);
     const uint32_t option = map_Job_Option(control->job_Option);
@@ -117,7 +117,7 @@ PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCcreate_job(IPC_Control* control) {
     return result_Of(code, message_Create_Job);
 }
 
-PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCstart_page(IPC_Control* control) {
+PELODRUN_API uint8_t PELODRUN_CALL IPCstart_page(IPC_Control* control) {
     if (!control) return 0;
     uint32_t code = start_Page_No_Renderer;
     if (has_Objects(control)) {
@@ -135,7 +135,7 @@ PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCstart_page(IPC_Control* control) {
     return result_Of(code, message_Start_Page);
 }
 
-PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCsend_rgb_image(IPC_Control* control) {
+PELODRUN_API uint8_t PELODRUN_CALL IPCsend_rgb_image(IPC_Control* control) {
     if (!control) return 0;
     const Band_Descriptor band = {static_cast<uint16_t>(control->rows),
                                   static_cast<uint16_t>(control->width),
@@ -157,7 +157,7 @@ PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCsend_rgb_image(IPC_Control* control) {
     return result_Of(code, message_Send_Image);
 }
 
-PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCend_page(IPC_Control* control) {
+PELODRUN_API uint8_t PELODRUN_CALL IPCend_page(IPC_Control* control) {
     if (!control) return 0;
     const uint32_t code =
         has_Objects(control) ? job_Of(control)->End_Page(control->job_Id) : end_Page_No_Renderer;
@@ -168,14 +168,14 @@ PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCend_page(IPC_Control* control) {
     return 1;
 }
 
-PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCend_job(IPC_Control* control) {
+PELODRUN_API uint8_t PELODRUN_CALL IPCend_job(IPC_Control* control) {
     if (!control) return 0;
     const uint32_t code =
         has_Objects(control) ? job_Of(control)->End_Job(control->job_Id) : end_Job_No_Job;
     return result_Of(code, message_End_Job);
 }
 
-PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCstart_cart_install(IPC_Control* control) {
+PELODRUN_API uint8_t PELODRUN_CALL IPCstart_cart_install(IPC_Control* control) {
     if (!IPCcreate_job(control)) return 0;
     // A refused install leaves the job open; IPCend_cart_install still closes it.
     job_Of(control)->Start_Cartridge_Install(control->job_Id, install_Holder, install_Type,
@@ -183,7 +183,7 @@ PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCstart_cart_install(IPC_Control* control
     return 1;
 }
 
-PELODRUN_EXPORT uint8_t PELODRUN_CALL IPCend_cart_install(IPC_Control* control) {
+PELODRUN_API uint8_t PELODRUN_CALL IPCend_cart_install(IPC_Control* control) {
     if (!control) return 0;
     if (has_Objects(control)) job_Of(control)->End_Cartridge_Install(control->job_Id);
     return IPCend_job(control);

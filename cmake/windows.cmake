@@ -8,9 +8,6 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 set(PELODRUN_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-# A PE file has no symbol visibility: the .def file names the exports.
-target_compile_definitions(pelodrun_core PUBLIC PELODRUN_EXPORT=)
-
 # The kernel services: kernel32's, behind platform/kernel_services.h. Only
 # platform/windows/ includes a Windows header.
 file(GLOB PELODRUN_WINDOWS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/windows/*.cpp)
@@ -35,8 +32,16 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/api/exports.cpp AND TARGET garnotix)
     ${CMAKE_SOURCE_DIR}/platform/windows/dll_main.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/pelodrun.def)
   target_link_libraries(pelodrun PRIVATE -Wl,--whole-archive pelodrun_core -Wl,--no-whole-archive pelodrun_platform garnotix)
-  target_link_options(pelodrun PRIVATE ${PELODRUN_STATIC_RUNTIME})
+  target_link_options(pelodrun PRIVATE ${PELODRUN_STATIC_RUNTIME} -Wl,--kill-at)
   set_target_properties(pelodrun PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  # The linker's own import library names the plain symbols; a front end that
+  # includes api/pelodrun.h calls the stdcall ones (__imp__IPCcreate_printer@4).
+  # dlltool makes that import library from the same .def file, in its place.
+  find_program(PELODRUN_DLLTOOL ${PELODRUN_MINGW_PREFIX}-dlltool REQUIRED)
+  add_custom_command(TARGET pelodrun POST_BUILD
+    COMMAND ${PELODRUN_DLLTOOL} --input-def ${CMAKE_SOURCE_DIR}/platform/windows/pelodrun.def
+            --dllname pelodrun.dll --kill-at --output-lib $<TARGET_LINKER_FILE:pelodrun>
+    VERBATIM)
 endif()
 
 enable_testing()
