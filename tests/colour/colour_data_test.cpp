@@ -1,8 +1,8 @@
 // The project's colour data as the build makes it: the default block covers
 // every key tuple of the row converter with a section of the right kind and
 // size, its model gives the expected inks for white, black and the primaries,
-// the random block converts like the reference, and each data module holds
-// its block.
+// the random block converts like the reference and gives the worked colours
+// their levels, and each data module holds its block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,9 @@ using colour_test::Heap_Block;
 using colour_test::on_Heap;
 using colour_test::read_Build_File;
 using colour_test::reference_Level;
+using colour_test::worked_Corner;
+using colour_test::worked_Pixel;
+using colour_test::worked_Weight;
 
 Heap_Block load_Block(const char* name)
 {
@@ -144,6 +147,33 @@ TEST(Colour_Data, the_random_block_converts_like_the_reference_at_and_between_no
                 ASSERT_EQ(out[p * count + x],
                           reference_Level(section + p * grid_Size, pixels[3 * x], pixels[3 * x + 1], pixels[3 * x + 2]))
                     << "pixel " << x << " plane " << p;
+    }
+}
+
+TEST(Colour_Data, the_random_block_gives_the_worked_colours_their_weighted_levels)
+{
+    // (200, 100, 50) by its eight worked weights; grey (128, 128, 128) by its two
+    // corners 2149 and 2456 with weights 2057 and 63479.
+    const Heap_Block block = load_Block("pelodrun_random.bin");
+    if (!block.size) return;
+    const uint8_t pixels[6] = {worked_Pixel[0], worked_Pixel[1], worked_Pixel[2], 128, 128, 128};
+    const struct { uint32_t ink_Set; int planes; } sets[] = {{1, 3}, {2, 4}, {3, 6}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.planes);
+        const uint8_t* section = section_Of(block, set.ink_Set);
+        const uint8_t* table[256];
+        std::fill(table, table + 256, section);
+        Color_Converter* converter = create_Color_Converter(set.ink_Set, table, nullptr, 2);
+        std::vector<uint8_t> out(set.planes * 2);
+        convert_Pixels(converter, pixels, 0, 0, 0, out.data(), 0, 2);
+        destroy_Color_Converter(converter);
+        for (int p = 0; p < set.planes; ++p) {
+            const uint8_t* grid = section + p * grid_Size;
+            uint32_t sum = 0;
+            for (int k = 0; k < 8; ++k) sum += worked_Weight[k] * grid[worked_Corner[k]];
+            EXPECT_EQ(out[p * 2], sum >> 16) << "plane " << p;
+            EXPECT_EQ(out[p * 2 + 1], (2057 * grid[2149] + 63479 * grid[2456]) >> 16) << "plane " << p;
+        }
     }
 }
 
