@@ -117,6 +117,6 @@ TEST(Shared_Library, runs_a_job_through_the_loaded_functions) {
                                            Function::End_Doc, Function::Start_Doc,
                                            Function::Install_Cartridge,
                                            Function::Send_Cartridge_Home, Function::End_Doc}));
-    garnotix_test::clear_Calls();
+    garnotix_test::stop_Log();
     dlclose(library);
 }

@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         IPCdestroy_printer(&control);
         seams::reset_All();
-        garnotix_test::clear_Calls();
+        garnotix_test::stop_Log();
     }
 
     void open_Page() {
@@ -524,4 +524,17 @@ TEST_F(Page_Test, a_page_whose_members_cannot_be_made_prints_blank) {
     EXPECT_TRUE(send_Flat(0, 2, 64, black));
     EXPECT_TRUE(strips().empty());
     EXPECT_TRUE(IPCend_page(&control));
+}
+
+TEST_F(Page_Test, a_job_that_never_starts_the_formatter_log_leaves_it_empty) {
+    // As the main job runs: black rows reach the formatter and are printed,
+    // and none of them is copied into the log.
+    garnotix_test::stop_Log();
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 3, 2400, black));
+    ASSERT_TRUE(IPCend_page(&control));
+    EXPECT_EQ(control.ink_Used[3], 3u * 2400);
+    ASSERT_TRUE(IPCend_job(&control));
+    EXPECT_TRUE(garnotix_test::calls().empty());
+    EXPECT_EQ(garnotix_test::dropped_Calls(), 0u);
 }
