@@ -66,17 +66,24 @@ TEST(Colour_Data, every_key_tuple_finds_a_whole_section_of_its_ink_set)
     }
 }
 
-std::vector<uint8_t> convert_One(const uint8_t* section, uint32_t mode, int planes, uint8_t r, uint8_t g, uint8_t b)
+// A run of count pixels converted with one section: planes of count bytes each.
+std::vector<uint8_t> convert_Run(const uint8_t* section, uint32_t mode, int planes, const uint8_t* pixels,
+                                 int16_t count)
 {
     const uint8_t* table[256];
     std::fill(table, table + 256, section);
     const uint8_t six[6] = {};
-    Color_Converter* converter = create_Color_Converter(mode, table, six, 1);
-    std::vector<uint8_t> out(planes, 0xEE);
-    const uint8_t pixel[3] = {r, g, b};
-    convert_Pixels(converter, pixel, 0, 0, 0, out.data(), 0, 1);
+    Color_Converter* converter = create_Color_Converter(mode, table, six, static_cast<uint16_t>(count));
+    std::vector<uint8_t> out(planes * count, 0xEE);
+    convert_Pixels(converter, pixels, 0, 0, 0, out.data(), 0, count);
     destroy_Color_Converter(converter);
     return out;
+}
+
+std::vector<uint8_t> convert_One(const uint8_t* section, uint32_t mode, int planes, uint8_t r, uint8_t g, uint8_t b)
+{
+    const uint8_t pixel[3] = {r, g, b};
+    return convert_Run(section, mode, planes, pixel, 1);
 }
 
 TEST(Colour_Data, the_default_model_prints_white_black_and_the_primaries)
@@ -136,12 +143,7 @@ TEST(Colour_Data, the_random_block_converts_like_the_reference_at_and_between_no
     for (const auto& set : sets) {
         SCOPED_TRACE(set.planes);
         const uint8_t* section = section_Of(block, set.ink_Set);
-        const uint8_t* table[256];
-        std::fill(table, table + 256, section);
-        Color_Converter* converter = create_Color_Converter(set.ink_Set, table, nullptr, count);
-        std::vector<uint8_t> out(set.planes * count);
-        convert_Pixels(converter, pixels.data(), 0, 0, 0, out.data(), 0, count);
-        destroy_Color_Converter(converter);
+        const std::vector<uint8_t> out = convert_Run(section, set.ink_Set, set.planes, pixels.data(), count);
         for (int x = 0; x < count; ++x)
             for (int p = 0; p < set.planes; ++p)
                 ASSERT_EQ(out[p * count + x],
@@ -161,12 +163,7 @@ TEST(Colour_Data, the_random_block_gives_the_worked_colours_their_weighted_level
     for (const auto& set : sets) {
         SCOPED_TRACE(set.planes);
         const uint8_t* section = section_Of(block, set.ink_Set);
-        const uint8_t* table[256];
-        std::fill(table, table + 256, section);
-        Color_Converter* converter = create_Color_Converter(set.ink_Set, table, nullptr, 2);
-        std::vector<uint8_t> out(set.planes * 2);
-        convert_Pixels(converter, pixels, 0, 0, 0, out.data(), 0, 2);
-        destroy_Color_Converter(converter);
+        const std::vector<uint8_t> out = convert_Run(section, set.ink_Set, set.planes, pixels, 2);
         for (int p = 0; p < set.planes; ++p) {
             const uint8_t* grid = section + p * grid_Size;
             uint32_t sum = 0;
