@@ -17,7 +17,7 @@ bool set_Media_Type(Printer* printer, uint32_t raw_Media_Type);
 bool set_Media_Source(Printer* printer, uint32_t raw_Paper_Source);
 // Copies the printer's counters of the last page into ink_Used by the raw ink set.
 void copy_Ink_Used(const Printer* printer, uint32_t raw_Ink_Set, uint32_t* ink_Used);
-// A constant of the library; nothing calls it.
+// The library's constant, 18; kept for callers linked with the library, and not exported.
 uint32_t get_Constant();
 
 #endif

@@ -7,13 +7,27 @@
 // 0x25: 0 -> 300, 2 -> 600, 4 -> 1200) and as high as the last row received
 // plus one; the page has the plane count at 0x1D, planes row-width/8 bytes
 // apart in a strip. Strips that do not fit the page are ignored.
+// What every printer of the process shares (the document table, the test log,
+// the forced answers) sits behind one lock; an ended page is written through
+// the callback after the lock is let go, so a slow sink holds up no other printer.
 // No exception leaves an exported function: a failure answers 0.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <map>
+#include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <mutex>
+#endif
 
 #include "formatter/garnotix_test.h"
 #include "pipeline/formatter_api.h"
@@ -46,19 +60,93 @@ struct Document_State {
     uint32_t dots[max_Planes] = {0, 0, 0, 0, 0, 0};  // of the last page ended
 };
 
+// Everything the printers of one process share; touched only under formatter_Lock.
 struct Formatter {
     std::map<const void*, Document_State> documents;
+    bool log_On = false;
     std::vector<Call> log;
+    size_t log_Strip_Bytes = 0;
+    uint32_t dropped_Calls = 0;
     bool force_Start_Doc = false;
     uint32_t start_Doc_Answer = 0;
     bool force_Start_Page = false;
     uint32_t start_Page_Answer = 0;
 };
 
-Formatter& formatter() {
-    static Formatter instance;
-    return instance;
-}
+#ifdef _WIN32
+// The Windows toolchain's C++ library (win32 threads) has no std::mutex.
+class Formatter_Lock {
+public:
+    void lock() { AcquireSRWLockExclusive(&srw); }
+    void unlock() { ReleaseSRWLockExclusive(&srw); }
+
+private:
+    SRWLOCK srw = SRWLOCK_INIT;
+};
+#else
+using Formatter_Lock = std::mutex;
+#endif
+
+Formatter_Lock formatter_Lock;  // constant-initialised: ready before any call
+
+// Holds formatter_Lock for a scope and gives the shared state.
+class Locked_Formatter {
+public:
+    Locked_Formatter() { formatter_Lock.lock(); }
+    ~Locked_Formatter() { formatter_Lock.unlock(); }
+    Locked_Formatter(const Locked_Formatter&) = delete;
+    Locked_Formatter& operator=(const Locked_Formatter&) = delete;
+
+    Formatter& operator*() const { return instance(); }
+    Formatter* operator->() const { return &instance(); }
+
+private:
+    static Formatter& instance() {
+        static Formatter shared;
+        return shared;
+    }
+};
+
+// The log entry of one formatter call while the log is on: filled as the
+// call goes and kept, within the log's bounds, when the call returns.
+class Logged_Call {
+public:
+    Logged_Call(Formatter& formatter, Function function, const void* document)
+        : formatter(formatter), on(formatter.log_On), call{} {
+        call.function = function;
+        call.document = document;
+        if (on && document) memcpy(call.document_Bytes, document, garnotix_test::document_Size);
+    }
+    ~Logged_Call() {
+        if (!on) return;
+        try {
+            if (formatter.log.size() >= garnotix_test::log_Call_Limit ||
+                call.strip.size() > garnotix_test::log_Strip_Byte_Limit - formatter.log_Strip_Bytes) {
+                ++formatter.dropped_Calls;
+                return;
+            }
+            formatter.log_Strip_Bytes += call.strip.size();
+            formatter.log.push_back(std::move(call));
+        } catch (...) {
+            ++formatter.dropped_Calls;
+        }
+    }
+    Logged_Call(const Logged_Call&) = delete;
+    Logged_Call& operator=(const Logged_Call&) = delete;
+
+    bool is_On() const { return on; }
+    uint32_t answer(uint32_t result) {
+        call.result = result;
+        return result;
+    }
+
+    Call& entry() { return call; }
+
+private:
+    Formatter& formatter;
+    const bool on;
+    Call call;
+};
 
 uint32_t read_U32(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
@@ -75,15 +163,6 @@ uint32_t resolution_Of(uint8_t job_Mode_Code) {
         case 4: return 1200;
         default: return 0;
     }
-}
-
-Call& log_Call(Function function, const void* document) {
-    Call call{};
-    call.function = function;
-    call.document = document;
-    if (document) memcpy(call.document_Bytes, document, garnotix_test::document_Size);
-    formatter().log.push_back(call);
-    return formatter().log.back();
 }
 
 uint32_t count_Bits(uint8_t byte) {
@@ -122,19 +201,18 @@ extern "C" {
 
 GARNOTIX_EXPORT uint32_t FCStartDoc(void* document) {
     try {
-        Formatter& f = formatter();
-        Call& call = log_Call(Function::Start_Doc, document);
+        Locked_Formatter f;
+        Logged_Call logged(*f, Function::Start_Doc, document);
         uint32_t answer = 0;
         if (document) {
-            f.documents[document] = Document_State();
+            f->documents[document] = Document_State();
             answer = 1;
         }
-        if (f.force_Start_Doc) {
-            answer = f.start_Doc_Answer;
-            if (!accepted(answer)) f.documents.erase(document);
+        if (f->force_Start_Doc) {
+            answer = f->start_Doc_Answer;
+            if (!accepted(answer)) f->documents.erase(document);
         }
-        call.result = answer;
-        return answer;
+        return logged.answer(answer);
     } catch (...) {
         return 0;
     }
@@ -142,11 +220,11 @@ GARNOTIX_EXPORT uint32_t FCStartDoc(void* document) {
 
 GARNOTIX_EXPORT uint32_t FCStartPage(void* document) {
     try {
-        Formatter& f = formatter();
-        Call& call = log_Call(Function::Start_Page, document);
+        Locked_Formatter f;
+        Logged_Call logged(*f, Function::Start_Page, document);
         uint32_t answer = 0;
-        auto found = document ? f.documents.find(document) : f.documents.end();
-        if (found != f.documents.end()) {
+        auto found = document ? f->documents.find(document) : f->documents.end();
+        if (found != f->documents.end()) {
             const uint8_t* bytes = static_cast<const uint8_t*>(document);
             const uint32_t planes = bytes[offset_Plane_Count];
             const uint32_t resolution = resolution_Of(bytes[offset_Job_Mode_Code]);
@@ -158,12 +236,11 @@ GARNOTIX_EXPORT uint32_t FCStartPage(void* document) {
                 answer = 1;
             }
         }
-        if (f.force_Start_Page) {
-            answer = f.start_Page_Answer;
-            if (!accepted(answer) && found != f.documents.end()) found->second.page_Open = false;
+        if (f->force_Start_Page) {
+            answer = f->start_Page_Answer;
+            if (!accepted(answer) && found != f->documents.end()) found->second.page_Open = false;
         }
-        call.result = answer;
-        return answer;
+        return logged.answer(answer);
     } catch (...) {
         return 0;
     }
@@ -172,14 +249,15 @@ GARNOTIX_EXPORT uint32_t FCStartPage(void* document) {
 GARNOTIX_EXPORT uint32_t FCOutputStrip(void* document, const uint8_t* planes, int32_t row,
                                        uint16_t first_Byte, uint16_t end_Byte) {
     try {
-        Formatter& f = formatter();
-        Call& call = log_Call(Function::Output_Strip, document);
+        Locked_Formatter f;
+        Logged_Call logged(*f, Function::Output_Strip, document);
+        Call& call = logged.entry();
         call.planes = planes;
         call.row = row;
         call.first_Byte = first_Byte;
         call.end_Byte = end_Byte;
-        auto found = document ? f.documents.find(document) : f.documents.end();
-        if (found == f.documents.end() || !found->second.page_Open || !planes) return 0;
+        auto found = document ? f->documents.find(document) : f->documents.end();
+        if (found == f->documents.end() || !found->second.page_Open || !planes) return 0;
         Page& page = found->second.page;
         if (row < 0 || row > max_Row || first_Byte >= end_Byte || end_Byte > page.row_Bytes) {
             return 0;
@@ -189,11 +267,10 @@ GARNOTIX_EXPORT uint32_t FCOutputStrip(void* document, const uint8_t* planes, in
         for (uint32_t p = 0; p < page.plane_Count; ++p) {
             const uint8_t* from = planes + p * page.row_Bytes + first_Byte;
             memcpy(stored.data() + p * page.row_Bytes + first_Byte, from, end_Byte - first_Byte);
-            call.strip.insert(call.strip.end(), from, from + (end_Byte - first_Byte));
+            if (logged.is_On()) call.strip.insert(call.strip.end(), from, from + (end_Byte - first_Byte));
         }
         if (row > page.last_Row) page.last_Row = row;
-        call.result = 1;
-        return 1;
+        return logged.answer(1);
     } catch (...) {
         return 0;
     }
@@ -201,23 +278,28 @@ GARNOTIX_EXPORT uint32_t FCOutputStrip(void* document, const uint8_t* planes, in
 
 GARNOTIX_EXPORT uint32_t FCEndPage(void* document) {
     try {
-        Formatter& f = formatter();
-        Call& call = log_Call(Function::End_Page, document);
-        auto found = document ? f.documents.find(document) : f.documents.end();
-        if (found == f.documents.end() || !found->second.page_Open) return 0;
-        Document_State& state = found->second;
-        for (uint32_t p = 0; p < max_Planes; ++p) state.dots[p] = 0;
-        for (const auto& row : state.page.rows) {
-            for (uint32_t p = 0; p < state.page.plane_Count; ++p) {
-                for (uint32_t b = 0; b < state.page.row_Bytes; ++b) {
-                    state.dots[p] += count_Bits(row.second[p * state.page.row_Bytes + b]);
+        Page ended;
+        {
+            Locked_Formatter f;
+            Logged_Call logged(*f, Function::End_Page, document);
+            auto found = document ? f->documents.find(document) : f->documents.end();
+            if (found == f->documents.end() || !found->second.page_Open) return 0;
+            Document_State& state = found->second;
+            for (uint32_t p = 0; p < max_Planes; ++p) state.dots[p] = 0;
+            for (const auto& row : state.page.rows) {
+                for (uint32_t p = 0; p < state.page.plane_Count; ++p) {
+                    for (uint32_t b = 0; b < state.page.row_Bytes; ++b) {
+                        state.dots[p] += count_Bits(row.second[p * state.page.row_Bytes + b]);
+                    }
                 }
             }
+            ended = std::move(state.page);
+            state.page = Page();
+            state.page_Open = false;
+            logged.answer(1);
         }
-        write_Page(static_cast<const uint8_t*>(document), state.page);
-        state.page = Page();
-        state.page_Open = false;
-        call.result = 1;
+        // The page is this call's own now: written without holding the lock.
+        write_Page(static_cast<const uint8_t*>(document), ended);
         return 1;
     } catch (...) {
         return 0;
@@ -226,16 +308,15 @@ GARNOTIX_EXPORT uint32_t FCEndPage(void* document) {
 
 GARNOTIX_EXPORT uint32_t FCGetInkUsage(void* document, uint32_t* six_Counters) {
     try {
-        Formatter& f = formatter();
-        Call& call = log_Call(Function::Get_Ink_Usage, document);
+        Locked_Formatter f;
+        Logged_Call logged(*f, Function::Get_Ink_Usage, document);
         if (!six_Counters) return 0;
-        auto found = document ? f.documents.find(document) : f.documents.end();
+        auto found = document ? f->documents.find(document) : f->documents.end();
         for (uint32_t p = 0; p < max_Planes; ++p) {
-            six_Counters[p] = found == f.documents.end() ? 0 : found->second.dots[p];
-            call.counters[p] = six_Counters[p];
+            six_Counters[p] = found == f->documents.end() ? 0 : found->second.dots[p];
+            logged.entry().counters[p] = six_Counters[p];
         }
-        call.result = 1;
-        return 1;
+        return logged.answer(1);
     } catch (...) {
         return 0;
     }
@@ -243,10 +324,9 @@ GARNOTIX_EXPORT uint32_t FCGetInkUsage(void* document, uint32_t* six_Counters) {
 
 GARNOTIX_EXPORT uint32_t FCEndDoc(void* document) {
     try {
-        Formatter& f = formatter();
-        Call& call = log_Call(Function::End_Doc, document);
-        call.result = f.documents.erase(document) ? 1 : 0;
-        return call.result;
+        Locked_Formatter f;
+        Logged_Call logged(*f, Function::End_Doc, document);
+        return logged.answer(f->documents.erase(document) ? 1 : 0);
     } catch (...) {
         return 0;
     }
@@ -254,9 +334,9 @@ GARNOTIX_EXPORT uint32_t FCEndDoc(void* document) {
 
 GARNOTIX_EXPORT uint32_t FCInstallCartridge(void* document) {
     try {
-        Call& call = log_Call(Function::Install_Cartridge, document);
-        call.result = formatter().documents.count(document) ? 1 : 0;
-        return call.result;
+        Locked_Formatter f;
+        Logged_Call logged(*f, Function::Install_Cartridge, document);
+        return logged.answer(f->documents.count(document) ? 1 : 0);
     } catch (...) {
         return 0;
     }
@@ -264,9 +344,9 @@ GARNOTIX_EXPORT uint32_t FCInstallCartridge(void* document) {
 
 GARNOTIX_EXPORT uint32_t FCSendCartridgeHome(void* document) {
     try {
-        Call& call = log_Call(Function::Send_Cartridge_Home, document);
-        call.result = formatter().documents.count(document) ? 1 : 0;
-        return call.result;
+        Locked_Formatter f;
+        Logged_Call logged(*f, Function::Send_Cartridge_Home, document);
+        return logged.answer(f->documents.count(document) ? 1 : 0);
     } catch (...) {
         return 0;
     }
@@ -276,23 +356,48 @@ GARNOTIX_EXPORT uint32_t FCSendCartridgeHome(void* document) {
 
 namespace garnotix_test {
 
-GARNOTIX_EXPORT const std::vector<Call>& calls() { return formatter().log; }
+GARNOTIX_EXPORT const std::vector<Call>& calls() { return Locked_Formatter()->log; }
 
-GARNOTIX_EXPORT void clear_Calls() { std::vector<Call>().swap(formatter().log); }
+namespace {
+
+void empty_Log(Formatter& f) {
+    std::vector<Call>().swap(f.log);
+    f.log_Strip_Bytes = 0;
+    f.dropped_Calls = 0;
+}
+
+}  // namespace
+
+GARNOTIX_EXPORT void clear_Calls() {
+    Locked_Formatter f;
+    empty_Log(*f);
+    f->log_On = true;
+}
+
+GARNOTIX_EXPORT void stop_Log() {
+    Locked_Formatter f;
+    empty_Log(*f);
+    f->log_On = false;
+}
+
+GARNOTIX_EXPORT uint32_t dropped_Calls() { return Locked_Formatter()->dropped_Calls; }
 
 GARNOTIX_EXPORT void force_Start_Doc_Answer(uint32_t answer) {
-    formatter().force_Start_Doc = true;
-    formatter().start_Doc_Answer = answer;
+    Locked_Formatter f;
+    f->force_Start_Doc = true;
+    f->start_Doc_Answer = answer;
 }
 
 GARNOTIX_EXPORT void force_Start_Page_Answer(uint32_t answer) {
-    formatter().force_Start_Page = true;
-    formatter().start_Page_Answer = answer;
+    Locked_Formatter f;
+    f->force_Start_Page = true;
+    f->start_Page_Answer = answer;
 }
 
 GARNOTIX_EXPORT void clear_Forced_Answers() {
-    formatter().force_Start_Doc = false;
-    formatter().force_Start_Page = false;
+    Locked_Formatter f;
+    f->force_Start_Doc = false;
+    f->force_Start_Page = false;
 }
 
 GARNOTIX_EXPORT const char* function_Name(Function function) {

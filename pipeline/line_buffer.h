@@ -35,13 +35,15 @@ public:
     void clear_Rows();
 
     // Copies up to `count` bytes of each given plane row into the input row at
-    // column x; the plane rows stop at the first null.
+    // column x; the plane rows stop at the first null. The two reserved words
+    // are part of the call as the row converter makes it (0, 0); the copy needs neither.
     uint32_t put_Planes(uint16_t x, uint16_t count, const uint8_t* const (&plane_Rows)[max_Plane_Rows],
-                        uint32_t unused_1, uint32_t unused_2);
+                        uint32_t reserved_1, uint32_t reserved_2);
     uint32_t column_Has_Ink(uint16_t column) const;
     uint32_t get_Line_Ink_Set() const { return ink_Set; }
 
-    // Members that nothing in the pipeline calls.
+    // Per-pixel placement and the buffer's own ordered dither, for callers that
+    // build a row pixel by pixel; the page pipeline uses put_Planes and the engine.
     uint32_t put_Pixel(const uint8_t* levels, uint16_t x);
     void dither_Row(uint16_t row);
     bool is_Dot(uint16_t column, uint16_t row, uint8_t level) const;
@@ -68,7 +70,7 @@ private:
     uint16_t bytes_Per_Row;
     uint8_t plane_Count;
     uint16_t max_X;
-    uint8_t* spare_Rows[6] = {};    // made by nothing; released when present
+    uint8_t* spare_Rows[6] = {};    // extra plane rows, none made by the buffer itself; released when present
     uint16_t out_Res;
     uint16_t in_Res;
     uint32_t plane_Offset[9] = {};

@@ -8,7 +8,8 @@
 // 32 bits) keeps its width and height but has no bits: reads find no pixel and
 // no row, and every operation that would write, grow or cut the rows answers
 // "no memory" with nothing changed. A bitmap only ever grows or cuts a buffer
-// it owns. Nothing in the system uses the class yet.
+// it owns. It is kept as the pipeline's bitmap of dots with the pipeline's
+// spans and status codes; the page renderer itself holds one row at a time.
 #ifndef PELODRUN_PIPELINE_MONO_BITMAP_H
 #define PELODRUN_PIPELINE_MONO_BITMAP_H
 

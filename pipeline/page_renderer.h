@@ -5,8 +5,9 @@
 // the page. Bands must come top to bottom: a band may start on the last row
 // rendered (which is then rendered again) but not above it.
 //
-// It also keeps a list of pending images that can be composed row by row; only
-// queue_Image, which nothing in the system calls, fills it.
+// It also keeps a list of pending images that are composed row by row; it is
+// filled by queue_Image, the queueing road for a front end of its own, and is
+// empty while bands come through render_Image.
 #ifndef PELODRUN_PIPELINE_PAGE_RENDERER_H
 #define PELODRUN_PIPELINE_PAGE_RENDERER_H
 
@@ -57,7 +58,8 @@ public:
     uint32_t flush_Pending_Rows(uint32_t from, uint32_t to);
     void purge_Pending(uint32_t row);
 
-    // Operations that nothing in the system calls.
+    // Operations for a front end of its own (the exported layer uses none):
+    // queueing, bounds of the caller's, dropping a page, the test pattern, fills.
     uint32_t queue_Image(uint32_t x, uint32_t y, Image_Source* image);
     uint32_t begin_Raster_Bounds(uint16_t top, uint16_t bottom, uint16_t left, uint16_t right, uint32_t job_Mode,
                                  uint32_t page_Method);
@@ -85,13 +87,13 @@ private:
     uint32_t bottom = 0;
     uint32_t left = 0;
     uint32_t right = 0;
-    uint32_t left_Copy = 0;    // read by nothing
+    uint32_t left_Copy = 0;    // the left bound the page opened with; the pipeline works from left
     uint32_t current_Row = 0;  // last row rendered; top at the page start
     Pending_Image* pending_Head = nullptr;
     Pending_Image* pending_Tail = nullptr;
     Line_Buffer* line_Buffer = nullptr;  // owned; only while a page is open
     uint32_t media_Type = 0;   // the media type current when the page began
-    uint32_t spare = 0;        // read by nothing
+    uint32_t spare = 0;        // reserved, 0 from construction
 };
 
 #endif

@@ -40,62 +40,75 @@ uint32_t Print_Job::Create_Default_Job(const Output_Sink* sink, uint32_t* id) {
     return open_Job(sink, id, 1, 0, printer->get_Default_Mode());
 }
 
-uint32_t Print_Job::check_Page_Start(uint32_t id) const {
-    if (id != job_Id) return start_Page_Wrong_Id;
-    if (state != state_Job_Open && state != state_Page_Ended) return start_Page_Wrong_State;
-    if (!page_Renderer) return start_Page_No_Renderer;
-    return start_Page_Done;
+// The codes an operation answers when one of its checks fails.
+struct Print_Job::Check_Codes {
+    uint32_t wrong_Id;
+    uint32_t wrong_State;
+    uint32_t no_Renderer;
+};
+
+namespace {
+
+constexpr Print_Job::Check_Codes page_Start_Codes = {start_Page_Wrong_Id, start_Page_Wrong_State,
+                                                     start_Page_No_Renderer};
+constexpr Print_Job::Check_Codes band_Codes = {send_Image_Wrong_Id, send_Image_Wrong_State,
+                                               send_Image_No_Renderer};
+constexpr Print_Job::Check_Codes page_End_Codes = {end_Page_Wrong_Id, end_Page_Wrong_State,
+                                                   end_Page_No_Renderer};
+constexpr Print_Job::Check_Codes page_Abort_Codes = {abort_Wrong_Id, abort_Wrong_State, abort_No_Renderer};
+
+}  // namespace
+
+uint32_t Print_Job::check_Step(uint32_t id, uint32_t allowed_State, uint32_t other_Allowed_State,
+                               const Check_Codes& codes) const {
+    if (id != job_Id) return codes.wrong_Id;
+    if (state != allowed_State && state != other_Allowed_State) return codes.wrong_State;
+    if (!page_Renderer) return codes.no_Renderer;
+    return 0;
 }
 
-uint32_t Print_Job::Start_Page(uint32_t id, uint32_t page_Method) {
-    if (uint32_t code = check_Page_Start(id)) return code;
-    if (page_Renderer->begin_Raster(job_Mode, page_Method) != begin_Raster_Done) {
-        return start_Page_Failed;
-    }
-    state = state_Page_Open;
-    return start_Page_Done;
-}
-
-uint32_t Print_Job::Start_Page_With_Bounds(uint32_t id, uint16_t top, uint16_t bottom, uint16_t left,
-                                           uint16_t right, uint32_t page_Method) {
-    if (uint32_t code = check_Page_Start(id)) return code;
-    switch (page_Renderer->begin_Raster_Bounds(top, bottom, left, right, job_Mode, page_Method)) {
-        case begin_Raster_Done: break;
+// begin_Raster answers 0 or 1; only begin_Raster_Bounds also answers Out_Of_Limits.
+uint32_t Print_Job::enter_Page(uint32_t begin_Answer) {
+    switch (begin_Answer) {
+        case begin_Raster_Done:
+            state = state_Page_Open;
+            return start_Page_Done;
         case begin_Raster_Out_Of_Limits: return start_Page_Out_Of_Limits;
         default: return start_Page_Failed;
     }
-    state = state_Page_Open;
-    return start_Page_Done;
 }
 
-uint32_t Print_Job::check_Band(uint32_t id) const {
-    if (id != job_Id) return send_Image_Wrong_Id;
-    if (state != state_Page_Open && state != state_Image_Sent) return send_Image_Wrong_State;
-    if (!page_Renderer) return send_Image_No_Renderer;
-    return send_Image_Done;
-}
-
-uint32_t Print_Job::Send_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y) {
-    if (uint32_t code = check_Band(id)) return code;
-    switch (page_Renderer->render_Image(x, y, image)) {
-        case render_Image_Done: break;
-        case render_Image_Above_Row: return send_Image_Above_Row;
-        default: return send_Image_No_Converter;
-    }
-    state = state_Image_Sent;
-    return send_Image_Done;
-}
-
-uint32_t Print_Job::Send_Queued_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y) {
-    if (uint32_t code = check_Band(id)) return code;
-    switch (page_Renderer->queue_Image(x, y, image)) {
-        case render_Image_Done: break;
+// render_Image answers 0, 1 or 3; only queue_Image also answers No_Memory.
+uint32_t Print_Job::take_Band(uint32_t render_Answer) {
+    switch (render_Answer) {
+        case render_Image_Done:
+            state = state_Image_Sent;
+            return send_Image_Done;
         case render_Image_Above_Row: return send_Image_Above_Row;
         case render_Image_No_Memory: return send_Image_No_Memory;
         default: return send_Image_No_Converter;
     }
-    state = state_Image_Sent;
-    return send_Image_Done;
+}
+
+uint32_t Print_Job::Start_Page(uint32_t id, uint32_t page_Method) {
+    if (uint32_t code = check_Step(id, state_Job_Open, state_Page_Ended, page_Start_Codes)) return code;
+    return enter_Page(page_Renderer->begin_Raster(job_Mode, page_Method));
+}
+
+uint32_t Print_Job::Start_Page_With_Bounds(uint32_t id, uint16_t top, uint16_t bottom, uint16_t left,
+                                           uint16_t right, uint32_t page_Method) {
+    if (uint32_t code = check_Step(id, state_Job_Open, state_Page_Ended, page_Start_Codes)) return code;
+    return enter_Page(page_Renderer->begin_Raster_Bounds(top, bottom, left, right, job_Mode, page_Method));
+}
+
+uint32_t Print_Job::Send_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y) {
+    if (uint32_t code = check_Step(id, state_Page_Open, state_Image_Sent, band_Codes)) return code;
+    return take_Band(page_Renderer->render_Image(x, y, image));
+}
+
+uint32_t Print_Job::Send_Queued_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y) {
+    if (uint32_t code = check_Step(id, state_Page_Open, state_Image_Sent, band_Codes)) return code;
+    return take_Band(page_Renderer->queue_Image(x, y, image));
 }
 
 uint32_t Print_Job::Print_Test_Pattern(const Output_Sink* sink) {
@@ -112,9 +125,7 @@ uint32_t Print_Job::Print_Test_Pattern(const Output_Sink* sink) {
 }
 
 uint32_t Print_Job::End_Page(uint32_t id) {
-    if (id != job_Id) return end_Page_Wrong_Id;
-    if (state != state_Page_Open && state != state_Image_Sent) return end_Page_Wrong_State;
-    if (!page_Renderer) return end_Page_No_Renderer;
+    if (uint32_t code = check_Step(id, state_Page_Open, state_Image_Sent, page_End_Codes)) return code;
     state = state_Page_Ended;
     page_Renderer->end_Raster();
     return end_Page_Done;
@@ -156,9 +167,7 @@ uint32_t Print_Job::End_Cartridge_Install(uint32_t id) {
 }
 
 uint32_t Print_Job::Abort_Page(uint32_t id) {
-    if (id != job_Id) return abort_Wrong_Id;
-    if (state != state_Page_Open && state != state_Image_Sent) return abort_Wrong_State;
-    if (!page_Renderer) return abort_No_Renderer;
+    if (uint32_t code = check_Step(id, state_Page_Open, state_Image_Sent, page_Abort_Codes)) return code;
     state = state_Page_Ended;
     page_Renderer->discard_Page();
     return abort_Done;

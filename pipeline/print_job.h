@@ -140,9 +140,19 @@ public:
     uint32_t get_Job_Mode() const { return job_Mode; }
     Page_Renderer* get_Page_Renderer() const { return page_Renderer; }
 
+    // An operation's codes for a wrong id, a wrong state and a missing page
+    // renderer; each operation's set is defined in print_job.cpp.
+    struct Check_Codes;
+
 private:
-    uint32_t check_Page_Start(uint32_t id) const;
-    uint32_t check_Band(uint32_t id) const;
+    // Id, then state (either of the two allowed), then the page renderer: the
+    // first check that fails gives its code; 0 when all pass.
+    uint32_t check_Step(uint32_t id, uint32_t allowed_State, uint32_t other_Allowed_State,
+                        const Check_Codes& codes) const;
+    // The page renderer's answer to a page start or a band as this job's code;
+    // the state moves on only when the renderer answered 0.
+    uint32_t enter_Page(uint32_t begin_Answer);
+    uint32_t take_Band(uint32_t render_Answer);
     uint32_t open_Job(const Output_Sink* sink, uint32_t* id, uint32_t document_Mode,
                       uint32_t job_Option, uint32_t kept_Mode);
 

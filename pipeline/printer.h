@@ -111,9 +111,13 @@ private:
 
     Media media;
     Cartridge_Set cartridge_Set;
-    uint32_t spare_Value;   // read by nothing
-    uint32_t mode_Group;    // by job mode 0..3: 1, 1, 2, 2; read by nothing
-    uint32_t mode_Factor;   // by job mode 0..3: 1, 2, 4, 8; read by nothing
+    // Reserved word of the device record, 0 from construction.
+    uint32_t spare_Value;
+    // The open document's mode as a resolution group (job mode 0..3: 1, 1, 2, 2)
+    // and as a multiple of 300 dpi (1, 2, 4, 8), kept beside the mode itself; the
+    // page pipeline takes its resolutions from the resolution table instead.
+    uint32_t mode_Group;
+    uint32_t mode_Factor;
     uint8_t setting_Bytes[setting_Byte_Count];
     uint32_t ink_Used[ink_Position_Count];
     const uint8_t* color_Table;  // not owned: colour-table block, mapped by the exported layer

@@ -38,7 +38,8 @@ public:
     uint32_t create_Converter(uint32_t media_Type, Line_Buffer* line_Buffer, const uint8_t* color_Table,
                               uint32_t table_Size, uint32_t job_Mode, uint32_t job_Option) override;
 
-    // Members that nothing in the pipeline calls.
+    // Per-pixel byte access and two colours of the image for callers that read
+    // pixels one at a time; the row converter reads whole rows instead.
     virtual uint8_t get_Byte_0(const uint8_t* pixel) const { return pixel[0]; }
     virtual uint8_t get_Byte_1(const uint8_t* pixel) const { return pixel[1]; }
     virtual uint8_t get_Byte_2(const uint8_t* pixel) const { return pixel[2]; }
@@ -62,7 +63,7 @@ private:
     uint16_t rows;
     uint16_t bytes_Per_Row;
     const uint8_t* pixels;        // not owned unless owns_Pixels
-    uint32_t owns_Pixels = 0;     // nothing sets it
+    uint32_t owns_Pixels = 0;     // 1 when the image holds a copy of its pixels; bands stay the front end's
     Row_Converter* converter = nullptr;  // owned
 };
 

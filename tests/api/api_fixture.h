@@ -1,5 +1,6 @@
 // A front end in miniature for the export tests: one control block with its
-// settings, sink and a colour-table block of its own, and the formatter log.
+// settings, sink and a colour-table block of its own, and the formatter log,
+// on while a test runs.
 #ifndef PELODRUN_TESTS_API_API_FIXTURE_H
 #define PELODRUN_TESTS_API_API_FIXTURE_H
 
@@ -42,7 +43,7 @@ public:
     void TearDown() override {
         IPCdestroy_printer(&control);
         seams::reset_All();
-        garnotix_test::clear_Calls();
+        garnotix_test::stop_Log();
         garnotix_test::clear_Forced_Answers();
     }
 

@@ -1,5 +1,6 @@
-// The built libpelodrun.so: exactly the nine functions exported, and a short
-// job run through them as a front end loads them.
+// The built libpelodrun.so: exactly the nine functions exported, the library's
+// own helpers kept inside, and a short job run through the exports as a front
+// end loads them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "api/pelodrun.h"
+#include "api/printer_settings.h"
 #include "formatter/garnotix_test.h"
 #include "support/test_data.h"
 
@@ -44,6 +46,20 @@ TEST(Shared_Library, exports_exactly_the_nine_functions) {
         "IPCend_job",        "IPCend_page",        "IPCcreate_job",
         "IPCstart_page",     "IPCstart_cart_install", "IPCend_cart_install"};
     EXPECT_EQ(defined_Dynamic_Symbols(library_Path()), expected);
+}
+
+TEST(Shared_Library, keeps_the_library_constant_inside) {
+    // The constant answers 18 to code linked with the library, and a front end
+    // that loads the library cannot reach it by either of its names.
+    EXPECT_EQ(get_Constant(), 18u);
+    const std::set<std::string> exported = defined_Dynamic_Symbols(library_Path());
+    ASSERT_FALSE(exported.empty());
+    EXPECT_EQ(exported.count("_Z12get_Constantv"), 0u);
+    void* library = dlopen(library_Path().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    EXPECT_EQ(dlsym(library, "_Z12get_Constantv"), nullptr);
+    EXPECT_EQ(dlsym(library, "get_Constant"), nullptr);
+    dlclose(library);
 }
 
 TEST(Shared_Library, runs_a_job_through_the_loaded_functions) {
@@ -101,6 +117,6 @@ TEST(Shared_Library, runs_a_job_through_the_loaded_functions) {
                                            Function::End_Doc, Function::Start_Doc,
                                            Function::Install_Cartridge,
                                            Function::Send_Cartridge_Home, Function::End_Doc}));
-    garnotix_test::clear_Calls();
+    garnotix_test::stop_Log();
     dlclose(library);
 }

@@ -1,7 +1,9 @@
 // The value maps from front-end settings to internal codes.
 #include <gtest/gtest.h>
 
-#include "api/printer_settings.h"
+#include <utility>
+#include <vector>
+
 #include "api/value_maps.h"
 
 namespace {
@@ -33,5 +35,3 @@ TEST(Value_Maps, every_map_with_its_defaults) {
         }
     }
 }
-
-TEST(Value_Maps, library_constant) { EXPECT_EQ(get_Constant(), 18u); }

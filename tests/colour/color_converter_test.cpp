@@ -1,6 +1,7 @@
 // The colour converter through create_Color_Converter / convert_Pixels: the
-// curve, the worked colours on marked grids, every plane count against an
-// independent reference, the cache, the run bounds and the mode switch.
+// curve, the worked colours on marked grids with their levels written out,
+// every plane count against the 64-bit reference, the cache, the run bounds
+// and the mode switch.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +14,8 @@ namespace {
 
 using colour_test::grid_Size;
 using colour_test::reference_Level;
+using colour_test::worked_Corner;
+using colour_test::worked_Weight;
 
 const uint8_t zero_Bytes[6] = {0, 0, 0, 0, 0, 0};
 
@@ -67,18 +70,59 @@ std::vector<uint8_t> marked_Section(int planes, int marked_Plane, uint32_t node,
 
 TEST(Color_Converter, each_corner_of_the_worked_example_contributes_its_weight)
 {
-    const uint32_t corner[8] = {1032, 1033, 1049, 1050, 1321, 1322, 1338, 1339};
-    const uint32_t weight[8] = {1355, 8521, 3583, 22519, 1113, 6999, 2943, 18497};
     const std::vector<uint8_t> pixel = {200, 100, 50};
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
         // Plane 1 of three carries the mark; the 255 scaled by the weight shows.
-        Converter_Fixture f(1, marked_Section(3, 1, corner[k]), 1);
+        Converter_Fixture f(1, marked_Section(3, 1, worked_Corner[k]), 1);
         const std::vector<uint8_t> out = f.convert(pixel, 3, 1, 0, 1);
         EXPECT_EQ(out[0], 0);
-        EXPECT_EQ(out[1], (weight[k] * 255) >> 16);
+        EXPECT_EQ(out[1], (worked_Weight[k] * 255) >> 16);
         EXPECT_EQ(out[2], 0);
     }
+}
+
+// Worked colours through the whole conversion: a few grid bytes at the
+// colour's corners, every other node 0, and the level written out from the
+// colour's weights. The grid is the last plane of each plane count.
+TEST(Color_Converter, worked_colours_give_their_written_out_levels_with_every_plane_count)
+{
+    struct Node {
+        uint32_t node;
+        uint8_t value;
+    };
+    struct Worked {
+        const char* name;
+        uint8_t r, g, b;
+        std::vector<Node> nodes;
+        uint8_t level;
+    };
+    const Worked cases[] = {
+        // 1355 x 10 + 8521 x 200 + 3583 x 30 + 22519 x 250 + 1113 x 60 + 6999 x 120
+        // + 2943 x 90 + 18497 x 180 = 11955980, >> 16 = 182
+        {"(200, 100, 50)", 200, 100, 50,
+         {{1032, 10}, {1033, 200}, {1049, 30}, {1050, 250}, {1321, 60}, {1322, 120}, {1338, 90}, {1339, 180}},
+         182},
+        // On the grey diagonal: 2057 x 40 + 63479 x 220 = 14047660, >> 16 = 214
+        {"grey (128, 128, 128)", 128, 128, 128, {{2149, 40}, {2456, 220}}, 214},
+        // Red on node 16, green on node 0: 2057 x 250 + 63479 x 5 = 831645, >> 16 = 12
+        {"(0, 255, 128)", 0, 255, 128, {{4631, 250}, {4632, 5}}, 12},
+        // Red and green at fraction 0 off the diagonal: w00 is 0x10000 by the
+        // 1.0 x 1.0 rule, then w000 = 61424 and w001 = 4112:
+        // 61424 x 200 + 4112 x 100 = 12696000, >> 16 = 193
+        {"(255, 255, 254)", 255, 255, 254, {{0, 200}, {1, 100}}, 193},
+    };
+    const struct { uint32_t mode; int planes; } sets[] = {{1, 3}, {2, 4}, {3, 6}};
+    for (const auto& set : sets)
+        for (const Worked& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(set.planes) + " planes");
+            const int last = set.planes - 1;
+            std::vector<uint8_t> section(set.planes * grid_Size, 0);
+            for (const Node& n : c.nodes) section[last * grid_Size + n.node] = n.value;
+            Converter_Fixture f(set.mode, section, 1);
+            const std::vector<uint8_t> out = f.convert({c.r, c.g, c.b}, set.planes, 1, 0, 1);
+            for (int p = 0; p < set.planes; ++p) EXPECT_EQ(out[p], p == last ? c.level : 0) << "plane " << p;
+        }
 }
 
 TEST(Color_Converter, an_all_full_grid_gives_254_for_the_worked_example)
@@ -200,6 +244,12 @@ TEST(Color_Converter, colours_sharing_a_slot_replace_each_other)
     EXPECT_EQ(f.converter->get_Cache_Key(2114), 0x00D87442u);
     for (int p = 0; p < 3; ++p)
         EXPECT_EQ(other[p], reference_Level(f.section.data() + p * grid_Size, 216, 116, 66));
+    // The first colour's levels are its worked weights over its corners.
+    for (int p = 0; p < 3; ++p) {
+        uint32_t sum = 0;
+        for (int k = 0; k < 8; ++k) sum += worked_Weight[k] * f.section[p * grid_Size + worked_Corner[k]];
+        EXPECT_EQ(first[p], sum >> 16) << "plane " << p;
+    }
 
     // A miss again, computed afresh: a changed grid shows in the result.
     f.section[1032] ^= 0xFF;

@@ -1,8 +1,8 @@
 // The project's colour data as the build makes it: the default block covers
 // every key tuple of the row converter with a section of the right kind and
 // size, its model gives the expected inks for white, black and the primaries,
-// the random block converts like the reference, and each data module holds
-// its block.
+// the random block converts like the reference and gives the worked colours
+// their levels, and each data module holds its block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,9 @@ using colour_test::Heap_Block;
 using colour_test::on_Heap;
 using colour_test::read_Build_File;
 using colour_test::reference_Level;
+using colour_test::worked_Corner;
+using colour_test::worked_Pixel;
+using colour_test::worked_Weight;
 
 Heap_Block load_Block(const char* name)
 {
@@ -63,17 +66,24 @@ TEST(Colour_Data, every_key_tuple_finds_a_whole_section_of_its_ink_set)
     }
 }
 
-std::vector<uint8_t> convert_One(const uint8_t* section, uint32_t mode, int planes, uint8_t r, uint8_t g, uint8_t b)
+// A run of count pixels converted with one section: planes of count bytes each.
+std::vector<uint8_t> convert_Run(const uint8_t* section, uint32_t mode, int planes, const uint8_t* pixels,
+                                 int16_t count)
 {
     const uint8_t* table[256];
     std::fill(table, table + 256, section);
     const uint8_t six[6] = {};
-    Color_Converter* converter = create_Color_Converter(mode, table, six, 1);
-    std::vector<uint8_t> out(planes, 0xEE);
-    const uint8_t pixel[3] = {r, g, b};
-    convert_Pixels(converter, pixel, 0, 0, 0, out.data(), 0, 1);
+    Color_Converter* converter = create_Color_Converter(mode, table, six, static_cast<uint16_t>(count));
+    std::vector<uint8_t> out(planes * count, 0xEE);
+    convert_Pixels(converter, pixels, 0, 0, 0, out.data(), 0, count);
     destroy_Color_Converter(converter);
     return out;
+}
+
+std::vector<uint8_t> convert_One(const uint8_t* section, uint32_t mode, int planes, uint8_t r, uint8_t g, uint8_t b)
+{
+    const uint8_t pixel[3] = {r, g, b};
+    return convert_Run(section, mode, planes, pixel, 1);
 }
 
 TEST(Colour_Data, the_default_model_prints_white_black_and_the_primaries)
@@ -133,17 +143,34 @@ TEST(Colour_Data, the_random_block_converts_like_the_reference_at_and_between_no
     for (const auto& set : sets) {
         SCOPED_TRACE(set.planes);
         const uint8_t* section = section_Of(block, set.ink_Set);
-        const uint8_t* table[256];
-        std::fill(table, table + 256, section);
-        Color_Converter* converter = create_Color_Converter(set.ink_Set, table, nullptr, count);
-        std::vector<uint8_t> out(set.planes * count);
-        convert_Pixels(converter, pixels.data(), 0, 0, 0, out.data(), 0, count);
-        destroy_Color_Converter(converter);
+        const std::vector<uint8_t> out = convert_Run(section, set.ink_Set, set.planes, pixels.data(), count);
         for (int x = 0; x < count; ++x)
             for (int p = 0; p < set.planes; ++p)
                 ASSERT_EQ(out[p * count + x],
                           reference_Level(section + p * grid_Size, pixels[3 * x], pixels[3 * x + 1], pixels[3 * x + 2]))
                     << "pixel " << x << " plane " << p;
+    }
+}
+
+TEST(Colour_Data, the_random_block_gives_the_worked_colours_their_weighted_levels)
+{
+    // (200, 100, 50) by its eight worked weights; grey (128, 128, 128) by its two
+    // corners 2149 and 2456 with weights 2057 and 63479.
+    const Heap_Block block = load_Block("pelodrun_random.bin");
+    if (!block.size) return;
+    const uint8_t pixels[6] = {worked_Pixel[0], worked_Pixel[1], worked_Pixel[2], 128, 128, 128};
+    const struct { uint32_t ink_Set; int planes; } sets[] = {{1, 3}, {2, 4}, {3, 6}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.planes);
+        const uint8_t* section = section_Of(block, set.ink_Set);
+        const std::vector<uint8_t> out = convert_Run(section, set.ink_Set, set.planes, pixels, 2);
+        for (int p = 0; p < set.planes; ++p) {
+            const uint8_t* grid = section + p * grid_Size;
+            uint32_t sum = 0;
+            for (int k = 0; k < 8; ++k) sum += worked_Weight[k] * grid[worked_Corner[k]];
+            EXPECT_EQ(out[p * 2], sum >> 16) << "plane " << p;
+            EXPECT_EQ(out[p * 2 + 1], (2057 * grid[2149] + 63479 * grid[2456]) >> 16) << "plane " << p;
+        }
     }
 }
 

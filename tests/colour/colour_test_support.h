@@ -1,7 +1,8 @@
 // Helpers of the colour tests: little-endian block building, blocks copied
 // into heap buffers of exactly their size (so that the sanitizer build shows
-// any read past their end), the build's data files, and an independent
-// reference of the trilinear conversion in 64-bit arithmetic.
+// any read past their end), the build's data files, the worked pixel's
+// weights and corners, and a reference of the trilinear conversion in 64-bit
+// arithmetic.
 #ifndef PELODRUN_TESTS_COLOUR_SUPPORT_H
 #define PELODRUN_TESTS_COLOUR_SUPPORT_H
 
@@ -54,8 +55,18 @@ inline std::vector<uint8_t> read_Build_File(const std::string& relative)
 
 constexpr uint32_t grid_Size = 4913;
 
+// The worked pixel (200, 100, 50): its eight weights in the order 000, 001,
+// 010, 011, 100, 101, 110, 111 (steps along R, G, B) and the grid nodes they weigh.
+constexpr uint8_t worked_Pixel[3] = {200, 100, 50};
+constexpr uint32_t worked_Weight[8] = {1355, 8521, 3583, 22519, 1113, 6999, 2943, 18497};
+constexpr uint32_t worked_Corner[8] = {1032, 1033, 1049, 1050, 1321, 1322, 1338, 1339};
+
 // The level of one grid for (r, g, b), computed the long way: 64-bit products
 // (so that 1.0 × 1.0 needs no special case) and corners clamped to node 16.
+// It takes the converter's own order of truncation and its grey rule, so it
+// serves breadth: every plane count over many colours and random grids, where
+// the converter's 32-bit products must not overflow. The formula itself is
+// held by the worked colours, whose weights and levels the tests write out.
 inline uint8_t reference_Level(const uint8_t* grid, uint32_t r, uint32_t g, uint32_t b)
 {
     const uint32_t v[3] = {r, g, b};

@@ -1,9 +1,12 @@
 // The substitute formatter: documents and pages, strips kept per page, PBM
-// planes through the output callback, ink usage, ignored strips and the seams.
+// planes through the output callback, ink usage, ignored strips, the seams,
+// the log that runs only while a test has it on and within its bounds, and two
+// printers on two threads.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formatter/garnotix_test.h"
@@ -51,7 +54,10 @@ protected:
         garnotix_test::clear_Calls();
         garnotix_test::clear_Forced_Answers();
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override {
+        garnotix_test::stop_Log();
+        garnotix_test::clear_Forced_Answers();
+    }
 };
 
 }  // namespace
@@ -249,4 +255,116 @@ TEST_F(Garnotix_Test, documents_are_independent) {
     EXPECT_EQ(out_B.chunks[0], "P4\n4800 5\n");
     FCEndDoc(a.bytes);
     FCEndDoc(b.bytes);
+}
+
+TEST_F(Garnotix_Test, the_log_records_only_while_it_is_on) {
+    Output output;
+    Document doc(&output, 1, 0);
+    garnotix_test::stop_Log();
+    FCStartDoc(doc.bytes);
+    ASSERT_EQ(FCStartPage(doc.bytes), 1u);
+    const std::vector<uint8_t> strip(300, 0x0F);
+    EXPECT_EQ(FCOutputStrip(doc.bytes, strip.data(), 0, 0, 2), 1u);
+    EXPECT_TRUE(garnotix_test::calls().empty());
+
+    garnotix_test::clear_Calls();
+    EXPECT_EQ(FCEndPage(doc.bytes), 1u);
+    ASSERT_EQ(garnotix_test::calls().size(), 1u);
+    EXPECT_EQ(garnotix_test::calls()[0].function, Function::End_Page);
+
+    // Off again: the log is freed, and the formatter goes on working unlogged.
+    garnotix_test::stop_Log();
+    EXPECT_TRUE(garnotix_test::calls().empty());
+    uint32_t counters[6] = {};
+    EXPECT_EQ(FCGetInkUsage(doc.bytes, counters), 1u);
+    EXPECT_EQ(counters[0], 8u);
+    EXPECT_EQ(FCEndDoc(doc.bytes), 1u);
+    EXPECT_TRUE(garnotix_test::calls().empty());
+    EXPECT_EQ(output.chunks.size(), 2u);
+}
+
+TEST_F(Garnotix_Test, a_full_log_counts_the_calls_it_does_not_keep) {
+    for (size_t n = 0; n < garnotix_test::log_Call_Limit + 5; ++n) FCInstallCartridge(nullptr);
+    EXPECT_EQ(garnotix_test::calls().size(), garnotix_test::log_Call_Limit);
+    EXPECT_EQ(garnotix_test::dropped_Calls(), 5u);
+    garnotix_test::clear_Calls();
+    EXPECT_TRUE(garnotix_test::calls().empty());
+    EXPECT_EQ(garnotix_test::dropped_Calls(), 0u);
+}
+
+TEST_F(Garnotix_Test, the_log_keeps_strip_bytes_up_to_its_bound_and_the_page_keeps_everything) {
+    // Six planes at 1200 dpi: a whole strip is 6 x 1200 = 7200 bytes, and the
+    // 16 MiB of strip bytes that the log keeps hold 2330 of them.
+    Output output;
+    Document doc(&output, 6, 4);
+    FCStartDoc(doc.bytes);
+    ASSERT_EQ(FCStartPage(doc.bytes), 1u);
+    const std::vector<uint8_t> strip(7200, 0x01);
+    const int32_t rows = 2340;
+    for (int32_t row = 0; row < rows; ++row) ASSERT_EQ(FCOutputStrip(doc.bytes, strip.data(), row, 0, 1200), 1u);
+    ASSERT_EQ(FCEndPage(doc.bytes), 1u);
+    uint32_t counters[6] = {};
+    FCGetInkUsage(doc.bytes, counters);
+    FCEndDoc(doc.bytes);
+
+    size_t kept_Strips = 0;
+    for (const auto& call : garnotix_test::calls())
+        if (call.function == Function::Output_Strip) ++kept_Strips;
+    EXPECT_EQ(kept_Strips, 2330u);
+    EXPECT_EQ(garnotix_test::dropped_Calls(), 10u);
+    // Calls without strip bytes still fit after it.
+    ASSERT_FALSE(garnotix_test::calls().empty());
+    EXPECT_EQ(garnotix_test::calls().back().function, Function::End_Doc);
+    // The page itself lost nothing: one dot per byte, 1200 per plane row.
+    for (uint32_t p = 0; p < 6; ++p) EXPECT_EQ(counters[p], 2340u * 1200) << p;
+}
+
+TEST_F(Garnotix_Test, two_printers_on_two_threads_keep_their_pages_apart) {
+    // Each thread runs its own document through pages of strips while the log
+    // is on; the two share the document table and the log.
+    constexpr int pages = 20, rows = 50;
+    struct Printer_Run {
+        Output output;
+        Document doc;
+        uint32_t counters[6] = {};
+        explicit Printer_Run(uint8_t planes) : doc(&output, planes, 0) {}
+        void run(uint8_t ink) {
+            const std::vector<uint8_t> strip(6 * 300, ink);
+            FCStartDoc(doc.bytes);
+            for (int page = 0; page < pages; ++page) {
+                FCStartPage(doc.bytes);
+                for (int row = 0; row < rows; ++row) FCOutputStrip(doc.bytes, strip.data(), row, 0, 300);
+                FCEndPage(doc.bytes);
+                FCGetInkUsage(doc.bytes, counters);
+            }
+            FCEndDoc(doc.bytes);
+        }
+    };
+    Printer_Run one(1), two(2);
+    std::thread first([&one] { one.run(0x01); });
+    std::thread second([&two] { two.run(0x03); });
+    first.join();
+    second.join();
+
+    // One dot per byte on one plane, two dots per byte on two.
+    EXPECT_EQ(one.counters[0], 50u * 300);
+    EXPECT_EQ(two.counters[0], 50u * 300 * 2);
+    EXPECT_EQ(two.counters[1], 50u * 300 * 2);
+    for (const Printer_Run* run : {&one, &two}) {
+        const size_t planes = run == &one ? 1 : 2;
+        ASSERT_EQ(run->output.chunks.size(), pages * planes * (1 + rows));
+        EXPECT_EQ(run->output.chunks[0], "P4\n2400 50\n");
+    }
+    // Every call of both, and in each document's own order.
+    const size_t per_Printer = 2 + pages * (3 + rows);
+    ASSERT_EQ(garnotix_test::calls().size(), 2 * per_Printer);
+    EXPECT_EQ(garnotix_test::dropped_Calls(), 0u);
+    std::vector<Function> of_One;
+    for (const auto& call : garnotix_test::calls())
+        if (call.document == one.doc.bytes) of_One.push_back(call.function);
+    ASSERT_EQ(of_One.size(), per_Printer);
+    EXPECT_EQ(of_One.front(), Function::Start_Doc);
+    EXPECT_EQ(of_One[1], Function::Start_Page);
+    EXPECT_EQ(of_One[2 + rows], Function::End_Page);
+    EXPECT_EQ(of_One.back(), Function::End_Doc);
 }

@@ -152,4 +152,5 @@ TEST(Page_Model, pages_match_the_converter_and_the_halftone_model) {
             EXPECT_TRUE(sent[i]->strip == expected[i].bytes) << "row " << expected[i].row;
         }
     }
+    garnotix_test::stop_Log();
 }

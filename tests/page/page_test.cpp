@@ -28,15 +28,6 @@ struct Rgb {
 };
 constexpr Rgb white{255, 255, 255}, black{0, 0, 0};
 
-// Matrix 0 of the ordered dither, from its formula: four levels of the 2 x 2
-// pattern (0 3 / 2 1), the one 255 held as 254.
-uint8_t dispersed_Dot(uint32_t y, uint32_t x) {
-    static const int d[2][2] = {{0, 3}, {2, 1}};
-    int value = 0;
-    for (int k = 0; k < 4; ++k) value += (1 << (2 * (3 - k))) * d[(y >> k) & 1][(x >> k) & 1];
-    return static_cast<uint8_t>(value == 255 ? 254 : value);
-}
-
 class Page_Test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,7 +47,7 @@ protected:
     void TearDown() override {
         IPCdestroy_printer(&control);
         seams::reset_All();
-        garnotix_test::clear_Calls();
+        garnotix_test::stop_Log();
     }
 
     void open_Page() {
@@ -117,29 +108,54 @@ protected:
 
 TEST_F(Page_Test, ordered_dither_page_is_sent_row_by_row_exactly) {
     // One ink at 300 dpi: a row is 2400 dots, 300 bytes. Grey g gives ink level
-    // 255 - g through the default curve; matrix 0 dots where level > entry.
+    // 255 - g through the default curve; matrix 0 dots where level > entry. The
+    // page starts on row 80, matrix row 0; each matrix row repeats every 16 dots,
+    // so a row is its two bytes 150 times over.
+    struct Row {
+        uint8_t level;
+        uint8_t bytes[2];
+        uint16_t end_Byte = 300;  // the span ends before a blank last byte
+    };
+    const Row rows[] = {
+        {254, {0xFF, 0xFE}},  // matrix row 0: every dot but column 15 (entry 254)
+        {100, {0x44, 0x44}},  // 1: entries 64, 76 | 67, 79
+        {100, {0xAA, 0xAA}},  // 2
+        {100, {0x51, 0x51}},  // 3: entries 96, 80, 92 | 99, 83, 95
+        {100, {0xAA, 0xAA}},  // 4
+        {100, {0x44, 0x44}},  // 5
+        {100, {0xAA, 0xAA}},  // 6
+        {100, {0x11, 0x11}},  // 7: entries 88, 84 | 91, 87
+        {254, {0xFE, 0xFF}},  // 8: every dot but column 7 (entry 254)
+        {100, {0x44, 0x44}},  // 9
+        {100, {0xAA, 0xAA}},  // 10
+        {100, {0x51, 0x51}},  // 11
+        {100, {0xAA, 0xAA}},  // 12
+        {100, {0x44, 0x44}},  // 13
+        {100, {0xAA, 0xAA}},  // 14
+        {100, {0x11, 0x11}},  // 15
+        {2, {0x80, 0x00}, 299},  // matrix row 0 again: entry 0 only; column 8 holds 3
+        {129, {0xD5, 0x55}},  // 1: entries 128, 64, 112, 76, 124 | 67, 115, 79, 127
+        {255, {0xFF, 0xFF}},  // 2: no entry is 255
+        {161, {0xF7, 0x77}},  // 3: all but 172 | all but 163, 175
+    };
+    const uint32_t row_Count = sizeof rows / sizeof rows[0];
     control.page_Method = method_Dither_0;
     open_Page();
-    const uint32_t width = 2400, rows = 20;
-    const uint8_t level = 100;
-    const uint8_t g = 255 - level;
-    ASSERT_TRUE(send_Flat(0, rows, width, Rgb{g, g, g}));
+    ASSERT_TRUE(send_Band(0, row_Count, 2400, [&rows](uint32_t, uint32_t r) {
+        const uint8_t g = static_cast<uint8_t>(255 - rows[r].level);
+        return Rgb{g, g, g};
+    }));
 
     std::vector<Call> sent = strips();
-    ASSERT_EQ(sent.size(), rows);
-    for (uint32_t r = 0; r < rows; ++r) {
+    ASSERT_EQ(sent.size(), row_Count);
+    for (uint32_t r = 0; r < row_Count; ++r) {
         const Call& strip = sent[r];
-        const uint32_t page_Row = default_Top + r;
-        EXPECT_EQ(strip.row, static_cast<int32_t>(page_Row));
+        EXPECT_EQ(strip.row, static_cast<int32_t>(default_Top + r));
         EXPECT_EQ(strip.first_Byte, 0);
-        EXPECT_EQ(strip.end_Byte, 300);
-        ASSERT_EQ(strip.strip.size(), 300u);
-        for (uint32_t b = 0; b < 300; ++b) {
-            uint8_t expected = 0;
-            for (uint32_t bit = 0; bit < 8; ++bit)
-                if (level > dispersed_Dot(page_Row % 16, (8 * b + bit) % 16)) expected |= 0x80 >> bit;
-            ASSERT_EQ(strip.strip[b], expected) << "row " << page_Row << " byte " << b;
-        }
+        EXPECT_EQ(strip.end_Byte, rows[r].end_Byte);
+        ASSERT_EQ(strip.strip.size(), rows[r].end_Byte);
+        for (uint32_t b = 0; b < rows[r].end_Byte; ++b)
+            ASSERT_EQ(strip.strip[b], rows[r].bytes[b % 2]) << "row " << default_Top + r << " byte " << b;
     }
     ASSERT_TRUE(IPCend_page(&control));
     // The formatter counted the dots: every sent bit, in the one-ink slot.
@@ -149,30 +165,58 @@ TEST_F(Page_Test, ordered_dither_page_is_sent_row_by_row_exactly) {
     EXPECT_EQ(control.ink_Used[3], dots);
 }
 
-TEST_F(Page_Test, black_rows_are_full_in_every_method_zero_kernel) {
-    // Level 255 at shift 4 dots every dot column of every plane for one, three
-    // and four inks, and of six inks at 300 dpi (table set 2).
-    struct Case {
-        uint32_t ink_Set;
-        size_t planes;
-        Rgb colour;
-    } cases[] = {{one_Ink, 1, black}, {three_Inks, 3, black}, {four_Inks, 4, Rgb{0, 0, 0}}};
-    for (const Case& c : cases) {
-        SetUp();
-        control.ink_Set = c.ink_Set;
-        control.page_Method = 0;  // maps to method 0
-        open_Page();
-        ASSERT_TRUE(send_Flat(0, 3, 2400, c.colour));
-        std::vector<Call> sent = strips();
-        ASSERT_EQ(sent.size(), 3u) << c.ink_Set;
-        for (const Call& strip : sent) {
-            EXPECT_EQ(strip.first_Byte, 0);
-            EXPECT_EQ(strip.end_Byte, 300);
-            ASSERT_EQ(strip.strip.size(), 300 * c.planes);
-        }
-        TearDown();
+namespace {
+
+// An ink set with its plane count.
+struct Ink_Case {
+    const char* name;
+    uint32_t ink_Set;
+    size_t planes;
+};
+
+class Ink_Set_Page : public Page_Test, public ::testing::WithParamInterface<Ink_Case> {};
+
+std::string ink_Case_Name(const ::testing::TestParamInfo<Ink_Case>& info) { return info.param.name; }
+
+}  // namespace
+
+TEST_P(Ink_Set_Page, white_band_sends_nothing) {
+    control.ink_Set = GetParam().ink_Set;
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 8, 2400, white));
+    EXPECT_TRUE(strips().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Every_Ink_Set, Ink_Set_Page,
+                         ::testing::Values(Ink_Case{"one_ink", one_Ink, 1}, Ink_Case{"three_inks", three_Inks, 3},
+                                           Ink_Case{"four_inks", four_Inks, 4}, Ink_Case{"six_inks", six_Inks, 6}),
+                         ink_Case_Name);
+
+// Black through method 0 inks both ends of every row: each row is sent with
+// the whole span and every plane of the ink set. Six inks: see
+// six_inks_put_black_in_the_last_output_plane.
+namespace {
+class Method_0_Black_Page : public Ink_Set_Page {};
+}  // namespace
+
+TEST_P(Method_0_Black_Page, rows_are_sent_whole_with_every_plane) {
+    control.ink_Set = GetParam().ink_Set;
+    control.page_Method = 0;  // maps to method 0
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 3, 2400, black));
+    std::vector<Call> sent = strips();
+    ASSERT_EQ(sent.size(), 3u);
+    for (const Call& strip : sent) {
+        EXPECT_EQ(strip.first_Byte, 0);
+        EXPECT_EQ(strip.end_Byte, 300);
+        ASSERT_EQ(strip.strip.size(), 300 * GetParam().planes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(One_Three_And_Four_Inks, Method_0_Black_Page,
+                         ::testing::Values(Ink_Case{"one_ink", one_Ink, 1}, Ink_Case{"three_inks", three_Inks, 3},
+                                           Ink_Case{"four_inks", four_Inks, 4}),
+                         ink_Case_Name);
 
 TEST_F(Page_Test, three_ink_black_fills_every_plane) {
     control.ink_Set = three_Inks;
@@ -183,17 +227,6 @@ TEST_F(Page_Test, three_ink_black_fills_every_plane) {
     ASSERT_TRUE(IPCend_page(&control));
     for (int k = 0; k < 3; ++k) EXPECT_EQ(control.ink_Used[k], 2u * 2400) << k;
     EXPECT_EQ(control.ink_Used[3], 0u);  // kept from before: nothing yet
-}
-
-TEST_F(Page_Test, white_band_sends_nothing) {
-    for (uint32_t ink_Set : {one_Ink, three_Inks, four_Inks, six_Inks}) {
-        SetUp();
-        control.ink_Set = ink_Set;
-        open_Page();
-        ASSERT_TRUE(send_Flat(0, 8, 2400, white));
-        EXPECT_TRUE(strips().empty()) << ink_Set;
-        TearDown();
-    }
 }
 
 TEST_F(Page_Test, bands_continue_and_may_restart_on_the_last_row) {
@@ -304,67 +337,89 @@ TEST_F(Page_Test, ordered_dither_at_1200_dpi_leaves_the_page_blank) {
     EXPECT_TRUE(IPCend_page(&control));
 }
 
-TEST_F(Page_Test, every_resolution_sends_rows_of_its_width) {
-    // At 1200 dpi the levels are shifted by 2, not 4: full ink dots one column in four.
-    struct Case {
-        uint32_t job_Mode, width, bytes;
-        bool every_Dot;
-    } cases[] = {{mode_300, 2400, 300, true}, {mode_600, 4800, 600, true}, {mode_1200, 9600, 1200, false}};
-    for (const Case& c : cases) {
-        SetUp();
-        control.job_Mode = c.job_Mode;
-        open_Page();
-        ASSERT_TRUE(send_Flat(0, 1, c.width, black));
-        std::vector<Call> sent = strips();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].end_Byte, c.bytes);
-        EXPECT_EQ(sent[0].strip.size(), c.bytes);
-        uint32_t dots = 0;
-        for (uint8_t byte : sent[0].strip) dots += __builtin_popcount(byte);
-        if (c.every_Dot)
-            EXPECT_EQ(dots, c.width);
-        else
-            EXPECT_NEAR(dots, c.width / 4, c.width / 64);
-        TearDown();
-    }
+namespace {
+
+struct Resolution_Case {
+    const char* name;
+    uint32_t job_Mode, width, bytes;
+    bool every_Dot;
+};
+
+class Resolution_Page : public Page_Test, public ::testing::WithParamInterface<Resolution_Case> {};
+
+}  // namespace
+
+TEST_P(Resolution_Page, sends_rows_of_its_width) {
+    const Resolution_Case& c = GetParam();
+    control.job_Mode = c.job_Mode;
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 1, c.width, black));
+    std::vector<Call> sent = strips();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].end_Byte, c.bytes);
+    EXPECT_EQ(sent[0].strip.size(), c.bytes);
+    uint32_t dots = 0;
+    for (uint8_t byte : sent[0].strip) dots += __builtin_popcount(byte);
+    if (c.every_Dot)
+        EXPECT_EQ(dots, c.width);
+    else
+        EXPECT_NEAR(dots, c.width / 4, c.width / 64);
 }
 
-TEST_F(Page_Test, planes_reach_the_formatter_in_the_kernels_order) {
-    // Pure cyan in the default colour data inks the cyan plane alone; a pale
-    // cyan inks only the light cyan of six inks, ink plane 4, which the six-ink
-    // kernel hands over as output plane 3 (order 0, 1, 2, 4, 5, 3).
-    struct Case {
-        uint32_t ink_Set;
-        size_t planes;
-        Rgb colour;
-        size_t inked;
-    } cases[] = {{three_Inks, 3, {0, 255, 255}, 0}, {four_Inks, 4, {0, 255, 255}, 0},
-                 {six_Inks, 6, {0, 255, 255}, 0}, {six_Inks, 6, {200, 255, 255}, 3}};
-    for (const Case& c : cases) {
-        SetUp();
-        control.ink_Set = c.ink_Set;
-        open_Page();
-        ASSERT_TRUE(send_Flat(0, 4, 2400, c.colour));
-        std::vector<Call> sent = strips();
-        ASSERT_FALSE(sent.empty()) << c.ink_Set;
-        uint64_t dots[6] = {};
-        for (const Call& strip : sent) {
-            size_t span = strip.end_Byte - strip.first_Byte;
-            ASSERT_EQ(strip.strip.size(), span * c.planes);
-            for (size_t k = 0; k < c.planes; ++k)
-                for (size_t b = 0; b < span; ++b) dots[k] += __builtin_popcount(strip.strip[k * span + b]);
-        }
-        for (size_t k = 0; k < c.planes; ++k) {
-            if (k == c.inked)
-                EXPECT_GT(dots[k], 0u) << c.ink_Set << " plane " << k;
-            else
-                EXPECT_EQ(dots[k], 0u) << c.ink_Set << " plane " << k;
-        }
-        ASSERT_TRUE(IPCend_page(&control));
-        EXPECT_EQ(control.ink_Used[c.inked], dots[c.inked]);
-        TearDown();
+// At 1200 dpi the levels are shifted by 2, not 4: full ink dots one column in four.
+INSTANTIATE_TEST_SUITE_P(Every_Resolution, Resolution_Page,
+                         ::testing::Values(Resolution_Case{"dpi_300", mode_300, 2400, 300, true},
+                                           Resolution_Case{"dpi_600", mode_600, 4800, 600, true},
+                                           Resolution_Case{"dpi_1200", mode_1200, 9600, 1200, false}),
+                         [](const ::testing::TestParamInfo<Resolution_Case>& info) { return info.param.name; });
+
+namespace {
+
+struct Plane_Case {
+    const char* name;
+    uint32_t ink_Set;
+    size_t planes;
+    Rgb colour;
+    size_t inked;  // the one output plane that gets dots
+};
+
+class Plane_Order_Page : public Page_Test, public ::testing::WithParamInterface<Plane_Case> {};
+
+}  // namespace
+
+TEST_P(Plane_Order_Page, planes_reach_the_formatter_in_the_kernels_order) {
+    const Plane_Case& c = GetParam();
+    control.ink_Set = c.ink_Set;
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 4, 2400, c.colour));
+    std::vector<Call> sent = strips();
+    ASSERT_FALSE(sent.empty());
+    uint64_t dots[6] = {};
+    for (const Call& strip : sent) {
+        size_t span = strip.end_Byte - strip.first_Byte;
+        ASSERT_EQ(strip.strip.size(), span * c.planes);
+        for (size_t k = 0; k < c.planes; ++k)
+            for (size_t b = 0; b < span; ++b) dots[k] += __builtin_popcount(strip.strip[k * span + b]);
     }
+    for (size_t k = 0; k < c.planes; ++k) {
+        if (k == c.inked)
+            EXPECT_GT(dots[k], 0u) << "plane " << k;
+        else
+            EXPECT_EQ(dots[k], 0u) << "plane " << k;
+    }
+    ASSERT_TRUE(IPCend_page(&control));
+    EXPECT_EQ(control.ink_Used[c.inked], dots[c.inked]);
 }
+
+// Pure cyan in the default colour data inks the cyan plane alone; a pale cyan
+// inks only the light cyan of six inks, ink plane 4, which the six-ink kernel
+// hands over as output plane 3 (order 0, 1, 2, 4, 5, 3).
+INSTANTIATE_TEST_SUITE_P(Cyan_And_Light_Cyan, Plane_Order_Page,
+                         ::testing::Values(Plane_Case{"three_inks_cyan", three_Inks, 3, {0, 255, 255}, 0},
+                                           Plane_Case{"four_inks_cyan", four_Inks, 4, {0, 255, 255}, 0},
+                                           Plane_Case{"six_inks_cyan", six_Inks, 6, {0, 255, 255}, 0},
+                                           Plane_Case{"six_inks_light_cyan", six_Inks, 6, {200, 255, 255}, 3}),
+                         [](const ::testing::TestParamInfo<Plane_Case>& info) { return info.param.name; });
 
 TEST_F(Page_Test, six_inks_put_black_in_the_last_output_plane) {
     control.ink_Set = six_Inks;
@@ -469,4 +524,17 @@ TEST_F(Page_Test, a_page_whose_members_cannot_be_made_prints_blank) {
     EXPECT_TRUE(send_Flat(0, 2, 64, black));
     EXPECT_TRUE(strips().empty());
     EXPECT_TRUE(IPCend_page(&control));
+}
+
+TEST_F(Page_Test, a_job_that_never_starts_the_formatter_log_leaves_it_empty) {
+    // As the main job runs: black rows reach the formatter and are printed,
+    // and none of them is copied into the log.
+    garnotix_test::stop_Log();
+    open_Page();
+    ASSERT_TRUE(send_Flat(0, 3, 2400, black));
+    ASSERT_TRUE(IPCend_page(&control));
+    EXPECT_EQ(control.ink_Used[3], 3u * 2400);
+    ASSERT_TRUE(IPCend_job(&control));
+    EXPECT_TRUE(garnotix_test::calls().empty());
+    EXPECT_EQ(garnotix_test::dropped_Calls(), 0u);
 }

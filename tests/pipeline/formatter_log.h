@@ -1,4 +1,5 @@
-// Helpers over the substitute formatter's call log for the pipeline tests.
+// Helpers over the substitute formatter's call log for the pipeline tests,
+// and the fixture that keeps the log on while a test runs.
 #ifndef PELODRUN_TESTS_PIPELINE_FORMATTER_LOG_H
 #define PELODRUN_TESTS_PIPELINE_FORMATTER_LOG_H
 
@@ -25,21 +26,19 @@ inline const garnotix_test::Call* last_Call_Of(Function function) {
     return nullptr;
 }
 
-inline void reset_Formatter() {
-    garnotix_test::clear_Calls();
-    garnotix_test::clear_Forced_Answers();
-}
-
-// A fixture that starts and ends every test with clean seams and an empty formatter log.
+// A fixture that starts every test with clean seams, normal formatter answers
+// and a fresh formatter log, and stops the log when the test ends.
 class Formatter_Test : public ::testing::Test {
 protected:
     void SetUp() override {
         seams::reset_All();
-        reset_Formatter();
+        garnotix_test::clear_Calls();
+        garnotix_test::clear_Forced_Answers();
     }
     void TearDown() override {
         seams::reset_All();
-        reset_Formatter();
+        garnotix_test::stop_Log();
+        garnotix_test::clear_Forced_Answers();
     }
 };
 

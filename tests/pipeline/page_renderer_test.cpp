@@ -194,20 +194,24 @@ TEST_F(Page_Renderer_Test, test_pattern_renders_nothing_and_the_fills_write_thei
     EXPECT_EQ(buffer, (std::vector<uint8_t>{255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 7, 7}));
 }
 
-TEST_F(Page_Renderer_Test, line_pattern_fills_row_k_and_the_next_rows_first_byte) {
+TEST(Page_Renderer, line_pattern_fills_row_k_and_the_next_rows_first_byte) {
+    // Two bytes of 7 past the pattern show that it writes rows x width bytes only.
+    constexpr uint8_t F = 255, o = 7;
     struct Case {
         uint32_t rows, width, k;
-    } cases[] = {{3, 4, 1}, {3, 4, 2}, {3, 4, 3}, {1, 5, 1}, {4, 1, 2}, {2, 3, 5}};
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {3, 4, 1, {F, F, F, F, F, 0, 0, 0, 0, 0, 0, 0, o, o}},
+        {3, 4, 2, {0, 0, 0, 0, F, F, F, F, F, 0, 0, 0, o, o}},
+        {3, 4, 3, {0, 0, 0, 0, 0, 0, 0, 0, F, F, F, F, o, o}},  // the last row: no next row
+        {1, 5, 1, {F, F, F, F, F, o, o}},
+        {4, 1, 2, {0, F, F, 0, o, o}},
+        {2, 3, 5, {0, 0, 0, 0, 0, 0, o, o}},  // a row below the pattern: all clear
+    };
     for (const Case& c : cases) {
-        const uint32_t total = c.rows * c.width;
-        std::vector<uint8_t> buffer(total + 2, 7);
+        std::vector<uint8_t> buffer(c.bytes.size(), o);
         Page_Renderer::fill_Line_Pattern(c.rows, c.width, c.k, buffer.data());
-        for (uint32_t i = 0; i < total; ++i) {
-            const bool on = (c.k - 1) * c.width <= i && i <= c.k * c.width;
-            ASSERT_EQ(buffer[i], on ? 255 : 0) << c.rows << "x" << c.width << " k " << c.k << " i " << i;
-        }
-        EXPECT_EQ(buffer[total], 7) << c.rows << "x" << c.width << " k " << c.k;
-        EXPECT_EQ(buffer[total + 1], 7);
+        EXPECT_EQ(buffer, c.bytes) << c.rows << "x" << c.width << " k " << c.k;
     }
 }
 

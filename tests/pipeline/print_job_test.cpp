@@ -2,6 +2,9 @@
 // install and the operations only a front end of its own would call.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "formatter_log.h"
 #include "pipeline/page_renderer.h"
 #include "pipeline/print_job.h"
@@ -49,16 +52,6 @@ protected:
         }
     }
 
-    // A fresh printer and job in place of the fixture's.
-    void renew() {
-        reset_Formatter();
-        job.~Print_Job();
-        printer.~Printer();
-        new (&printer) Printer(nullptr, nullptr, 0);
-        new (&job) Print_Job(&printer);
-        caller_Id = 0;
-    }
-
     // Drives the job into a state along the shortest legal path.
     void enter(uint32_t state) {
         switch (state) {
@@ -74,57 +67,79 @@ protected:
         ASSERT_EQ(job.get_State(), state);
     }
 
+    // Every test gets a printer and a job of its own, made with the fixture.
     Printer printer{nullptr, nullptr, 0};
     Print_Job job{&printer};
     Fake_Image image{1, 0};  // one row: a repeated band starts on the row reached
     uint32_t caller_Id = 0;
 };
 
+const char* const state_Names[] = {"New", "Job_Open", "Page_Open", "Image_Sent", "Page_Ended", "Job_Ended",
+                                   "Cartridge_Install"};
+const char* const operation_Names[operation_Count] = {"Create", "Start_Page", "Send", "End_Page", "End_Job",
+                                                      "Start_Install", "End_Install"};
+
+// Code per state (rows) and operation (columns) with the right id; 0 moves to
+// the state given below.
+const uint32_t state_Table_Codes[7][operation_Count] = {
+    //            create page send endpg endjob inst endinst
+    /* New */       {0,    2,   2,   1,    1,    2,   2},
+    /* Job_Open */  {2,    0,   2,   1,    0,    0,   2},
+    /* Page_Open */ {2,    2,   0,   0,    1,    2,   2},
+    /* Image_Sent */{2,    2,   0,   0,    1,    2,   2},
+    /* Page_Ended */{2,    0,   2,   1,    0,    0,   2},
+    /* Job_Ended */ {0,    2,   2,   1,    1,    2,   2},
+    /* Cartridge */ {2,    2,   2,   1,    1,    2,   0},
+};
+const uint32_t state_After[operation_Count] = {state_Job_Open,   state_Page_Open, state_Image_Sent,
+                                               state_Page_Ended, state_Job_Ended, state_Cartridge_Install,
+                                               state_Job_Open};
+
+class Print_Job_State_Table : public Print_Job_Test,
+                              public ::testing::WithParamInterface<std::tuple<uint32_t, int>> {};
+
+std::string state_And_Operation(const ::testing::TestParamInfo<std::tuple<uint32_t, int>>& info) {
+    return std::string(state_Names[std::get<0>(info.param)]) + "_" + operation_Names[std::get<1>(info.param)];
+}
+
+// One job state per case.
+class Print_Job_In_State : public Print_Job_Test, public ::testing::WithParamInterface<uint32_t> {};
+
+std::string state_Name(const ::testing::TestParamInfo<uint32_t>& info) { return state_Names[info.param]; }
+
 }  // namespace
 
-TEST_F(Print_Job_Test, state_table_with_the_right_id) {
-    // code per state (rows) and operation (columns); 0 moves to the state given below.
-    const uint32_t codes[7][operation_Count] = {
-        //            create page send endpg endjob inst endinst
-        /* New */       {0,    2,   2,   1,    1,    2,   2},
-        /* Job_Open */  {2,    0,   2,   1,    0,    0,   2},
-        /* Page_Open */ {2,    2,   0,   0,    1,    2,   2},
-        /* Image_Sent */{2,    2,   0,   0,    1,    2,   2},
-        /* Page_Ended */{2,    0,   2,   1,    0,    0,   2},
-        /* Job_Ended */ {0,    2,   2,   1,    1,    2,   2},
-        /* Cartridge */ {2,    2,   2,   1,    1,    2,   0},
-    };
-    const uint32_t next[operation_Count] = {state_Job_Open,   state_Page_Open, state_Image_Sent,
-                                            state_Page_Ended, state_Job_Ended,
-                                            state_Cartridge_Install, state_Job_Open};
-    for (uint32_t state = 0; state < 7; ++state) {
-        for (int op = 0; op < operation_Count; ++op) {
-            renew();
-            enter(state);
-            const uint32_t id = job.get_Job_Id();
-            const uint32_t code = run(static_cast<Operation>(op), id);
-            EXPECT_EQ(code, codes[state][op]) << "state " << state << " operation " << op;
-            const uint32_t expected_State = code == 0 ? next[op] : state;
-            EXPECT_EQ(job.get_State(), expected_State) << "state " << state << " operation " << op;
-        }
-    }
+TEST_P(Print_Job_State_Table, the_right_id_gives_the_tables_code_and_state) {
+    const uint32_t state = std::get<0>(GetParam());
+    const int op = std::get<1>(GetParam());
+    enter(state);
+    const uint32_t code = run(static_cast<Operation>(op), job.get_Job_Id());
+    EXPECT_EQ(code, state_Table_Codes[state][op]);
+    EXPECT_EQ(job.get_State(), code == 0 ? state_After[op] : state);
 }
 
-TEST_F(Print_Job_Test, wrong_id_codes_differ_per_operation_and_change_nothing) {
+INSTANTIATE_TEST_SUITE_P(Every_State_And_Operation, Print_Job_State_Table,
+                         ::testing::Combine(::testing::Range(0u, 7u), ::testing::Range(0, int(operation_Count))),
+                         state_And_Operation);
+
+class Print_Job_Wrong_Id : public Print_Job_In_State {};
+
+TEST_P(Print_Job_Wrong_Id, codes_differ_per_operation_and_change_nothing) {
     const uint32_t codes[operation_Count] = {0, 3, 3, 2, 2, 1, 1};
-    for (uint32_t state : {state_Job_Open, state_Page_Open, state_Image_Sent, state_Page_Ended,
-                           state_Cartridge_Install}) {
-        renew();
-        enter(state);
-        garnotix_test::clear_Calls();
-        for (int op = op_Start_Page; op < operation_Count; ++op) {
-            EXPECT_EQ(run(static_cast<Operation>(op), job.get_Job_Id() + 1), codes[op])
-                << "state " << state << " operation " << op;
-            EXPECT_EQ(job.get_State(), state);
-        }
-        EXPECT_TRUE(garnotix_test::calls().empty());
+    const uint32_t state = GetParam();
+    enter(state);
+    garnotix_test::clear_Calls();
+    for (int op = op_Start_Page; op < operation_Count; ++op) {
+        EXPECT_EQ(run(static_cast<Operation>(op), job.get_Job_Id() + 1), codes[op]) << operation_Names[op];
+        EXPECT_EQ(job.get_State(), state);
     }
+    EXPECT_TRUE(garnotix_test::calls().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Open_States, Print_Job_Wrong_Id,
+                         ::testing::Values(state_Job_Open, state_Page_Open, state_Image_Sent, state_Page_Ended,
+                                           state_Cartridge_Install),
+                         state_Name);
 
 TEST_F(Print_Job_Test, before_the_first_job_id_0_passes_the_id_check) {
     EXPECT_EQ(job.Start_Page(0, 0), start_Page_Wrong_State);
@@ -273,21 +288,27 @@ TEST_F(Print_Job_Test, abort_page_ends_the_page_without_the_formatter) {
     EXPECT_EQ(job.Abort_Page(caller_Id), abort_Wrong_State);
 }
 
-TEST_F(Print_Job_Test, abort_job_ends_the_document_from_every_open_state) {
-    for (uint32_t state : {state_Job_Open, state_Page_Open, state_Image_Sent, state_Page_Ended}) {
-        renew();
-        enter(state);
-        garnotix_test::clear_Calls();
-        EXPECT_EQ(job.Abort_Job(caller_Id + 1), abort_Wrong_Id);
-        EXPECT_EQ(job.Abort_Current_Job(), abort_Done) << state;
-        EXPECT_EQ(job.get_State(), state_Job_Ended);
-        EXPECT_EQ(logged_Functions(), std::vector<Function>{Function::End_Doc}) << state;
-    }
+class Print_Job_Abort : public Print_Job_In_State {};
+
+TEST_P(Print_Job_Abort, ends_the_document_from_an_open_state) {
+    enter(GetParam());
+    garnotix_test::clear_Calls();
+    EXPECT_EQ(job.Abort_Job(caller_Id + 1), abort_Wrong_Id);
+    EXPECT_EQ(job.Abort_Current_Job(), abort_Done);
+    EXPECT_EQ(job.get_State(), state_Job_Ended);
+    EXPECT_EQ(logged_Functions(), std::vector<Function>{Function::End_Doc});
     EXPECT_EQ(job.Abort_Job(caller_Id), abort_Wrong_State);
-    renew();
+}
+
+INSTANTIATE_TEST_SUITE_P(Open_States, Print_Job_Abort,
+                         ::testing::Values(state_Job_Open, state_Page_Open, state_Image_Sent, state_Page_Ended),
+                         state_Name);
+
+TEST_F(Print_Job_Test, abort_job_is_refused_during_a_cartridge_install) {
     enter(state_Cartridge_Install);
     EXPECT_EQ(job.Abort_Job(caller_Id), abort_Wrong_State);
     EXPECT_EQ(job.Abort_Job(0), abort_Wrong_Id);
+    EXPECT_EQ(job.get_State(), state_Cartridge_Install);
     EXPECT_EQ(job.get_Self(), &job);
 }
 
