@@ -95,11 +95,13 @@
  * and a printer's calls never touch another printer's objects. A colour-table
  * block that the front end supplies may serve several printers (it is only
  * read). The formatter library is shared, though: the project's substitute
- * formatter keeps one process-wide record of the open documents and pages of
- * every printer (kept apart by the printer's document) and takes no lock, so
- * with it two printers may be used one after the other, interleaved on one
- * thread, but not from two threads at the same time. With another formatter
- * its own rules apply.
+ * formatter keeps one process-wide table of the open documents and pages of
+ * every printer (kept apart by the printer's document), its test log and its
+ * forced answers behind one lock, which each of its functions holds for its
+ * whole body; only FCEndPage writes the ended page through the front end's
+ * sink after letting the lock go, on the thread that ended the page. So with
+ * it two printers may run on two threads at once. With another formatter its
+ * own rules apply.
  *
  * The band rules
  * --------------
