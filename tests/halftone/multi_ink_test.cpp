@@ -175,8 +175,10 @@ TEST(Four_Ink_Kernel, plane_3_takes_its_own_set_and_shift) {
     }
 }
 
-TEST(Four_Ink_Kernel, table_sets_1_and_3_leave_the_row_blank) {
-    for (int16_t table_Set : {int16_t(1), int16_t(3)}) {
+TEST(Four_Ink_Kernel, table_sets_without_sets_leave_the_row_blank) {
+    // 1 and 3 in the list; 0, 8 and the negative values outside it.
+    for (int16_t table_Set : {int16_t(1), int16_t(3), int16_t(0), int16_t(8), int16_t(-1), int16_t(-32768)}) {
+        SCOPED_TRACE(table_Set);
         Engine e(create_Halftone_Engine(2, 0, 16, 0, 0, nullptr));
         e->table_Set = table_Set;
         e->err_Right[0] = 7;
@@ -460,19 +462,20 @@ TEST(Vector_Road, joint_lanes_agree_with_the_scalar_road_at_their_edges) {
     }
 }
 
-// Each kernel against the model over every table set (and some without one),
-// rep 1, 2 and 4, one pass and both, for every method it serves, on the
-// scalar road and on the vector road.
+// Each kernel against the model over every table set (and values without
+// one, on both sides of the list), rep 1, 2 and 4, one pass and both, for
+// every method it serves, on the scalar road and on the vector road.
 TEST(Multi_Ink_Kernels, match_the_model_in_every_setting) {
+    const int16_t table_Sets[] = {-32768, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 32767};
     const int16_t shift_For[9] = {4, 4, 4, 3, 3, 2, 1, 0, 2};
     for (bool vector : {false, true}) {
         for (uint32_t ink_Set : {1u, 2u, 3u}) {
             for (uint32_t method : {0u, 1u, 2u, 3u}) {
                 for (uint32_t res_Code : {0u, 3u, 4u}) {
                     if (method >= 2 && (ink_Set == 3 || res_Code != 0)) continue;  // refused
-                    for (int16_t table_Set = 0; table_Set <= 8; ++table_Set) {
+                    for (int16_t table_Set : table_Sets) {
                         for (int16_t both : {int16_t(0), int16_t(1)}) {
-                            const int16_t colour = shift_For[table_Set];
+                            const int16_t colour = table_Set >= 0 && table_Set <= 8 ? shift_For[table_Set] : 4;
                             const int16_t other = int16_t(table_Set == 4 ? 2 : table_Set == 6 ? 0 : colour);
                             SCOPED_TRACE(testing::Message() << "vector " << vector << " ink set " << ink_Set
                                                             << " method " << method << " res " << res_Code << " set "
