@@ -220,8 +220,10 @@ TEST(One_Ink_Kernel, sums_wrap_as_signed_16_bit_values) {
     e->err_Right[3] = 0;
     e->err_Row[3][1] = 30000;
     run_Halftone_Engine(e.get(), in.data(), out.data(), 1, 0, 1);
-    EXPECT_EQ(out[0], 0);  // 0 + 4080 + 30000 wraps to -31456
-    EXPECT_EQ(e->err_Right[3], int16_t(-31456 - 2 * (-31456 / 8)));
+    // 0 + 4080 + 30000 wraps to -31456: no dot; k2 gives down and side
+    // -31456 / 8 = -3932 and leaves -23592.
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(e->err_Right[3], -23592);
 }
 
 TEST(One_Ink_Kernel, a_method_above_3_clears_the_row_and_changes_nothing) {
