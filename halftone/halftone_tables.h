@@ -1,7 +1,8 @@
 // The constant tables of the halftone kernels, shared by every engine: the
 // threshold noise, the table sets (threshold base, noise-row selector and level
-// map per level), the weight classes that split an error into its shares, and
-// the two ordered-dither matrices. Every per-level table has 256 entries
+// map per level) and which of them each kernel reads by table_Set, the weight
+// classes that split an error into its shares, and the two ordered-dither
+// matrices. Every per-level table has 256 entries
 // indexed by the contone level L (0 no ink, 255 full ink).
 #ifndef PELODRUN_HALFTONE_HALFTONE_TABLES_H
 #define PELODRUN_HALFTONE_HALFTONE_TABLES_H
@@ -61,6 +62,30 @@ extern const Table_Set S5;  // input shift 2
 extern const Table_Set S6;  // input shift 1
 extern const Table_Set S7;  // input shift 0
 extern const Table_Set Two_Drop_Set;  // input shift 5, indexed by the full level
+
+// Which sets a kernel's planes read in method 0, by table_Set 0 to 7; null
+// where the kernel has none, and then the passes do no pixel work. Any
+// table_Set outside 0 to 7 has none either.
+constexpr int table_Set_Count = 8;
+// The one-ink and three-ink kernels: one set for every plane.
+extern const Table_Set* const One_Ink_Sets[table_Set_Count];
+extern const Table_Set* const Three_Ink_Sets[table_Set_Count];
+// The four-ink and six-ink kernels: the set of planes 0 to 2 (with the joint
+// rule of four inks), and that of plane 3 (planes 3 to 5 with six inks).
+struct Plane_Sets {
+    const Table_Set* colour;
+    const Table_Set* other;
+};
+extern const Plane_Sets Four_Ink_Sets[table_Set_Count];
+extern const Plane_Sets Six_Ink_Sets[table_Set_Count];
+
+inline bool is_Listed_Table_Set(int16_t table_Set) { return table_Set >= 0 && table_Set < table_Set_Count; }
+inline const Table_Set* set_Of(const Table_Set* const (&sets)[table_Set_Count], int16_t table_Set) {
+    return is_Listed_Table_Set(table_Set) ? sets[table_Set] : nullptr;
+}
+inline Plane_Sets sets_Of(const Plane_Sets (&sets)[table_Set_Count], int16_t table_Set) {
+    return is_Listed_Table_Set(table_Set) ? sets[table_Set] : Plane_Sets{nullptr, nullptr};
+}
 
 // Matrix 0 (dispersed dot) and matrix 1 (clustered dot), [y mod 16][x mod 16].
 extern const uint8_t Dither_Matrices[2][16][16];

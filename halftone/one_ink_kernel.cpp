@@ -9,21 +9,11 @@ namespace {
 
 const Plane_Map one_Ink_Map[] = {{3, 0, 0}};
 
-// Method 0's set: table_Set 1 and 2 S1, 4 and 5 S5, 6 and 7 S7; null for none.
-const Table_Set* one_Ink_Set(int16_t table_Set) {
-    switch (table_Set) {
-    case 1: case 2: return &S1;
-    case 4: case 5: return &S5;
-    case 6: case 7: return &S7;
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 bool Halftone_Engine::halftone_One_Ink(const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     clear_Output(out, 1);
-    const Table_Set* set = one_Ink_Set(table_Set);
+    const Table_Set* set = set_Of(One_Ink_Sets, table_Set);
     halftone_By_Method<false, 0, 1>(*this, set, set, one_Ink_Map, in, out, y, x0, count);
     return true;
 }

@@ -3,6 +3,7 @@
 // the choice of kernel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine_and_model.h"
@@ -129,7 +130,18 @@ TEST_F(Halftone_Engine_Test, answers_null_when_the_engine_or_an_error_row_cannot
     }
 }
 
-TEST_F(Halftone_Engine_Test, destroy_accepts_null) { destroy_Halftone_Engine(nullptr); }
+// The line buffer hands destroy whatever create gave it, null included: the
+// call returns and the process goes on (a dereference would end it).
+TEST_F(Halftone_Engine_Test, destroy_accepts_the_null_of_a_refused_engine) {
+    Halftone_Engine* refused = create_Halftone_Engine(0, 0, 64, 0, 1, nullptr);  // res_Code 1 is refused
+    ASSERT_EQ(refused, nullptr);
+    EXPECT_EXIT(
+        {
+            destroy_Halftone_Engine(refused);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(Halftone_Engine_Test, every_row_starts_at_the_noise_of_its_row_mod_1024) {
     Engine e = make(4, 0, 64, 0, 0);  // no kernel: only the noise start happens

@@ -48,24 +48,53 @@ struct One_Pixel {
     int16_t entry(int slot) const { return engine->err_Row[slot][1]; }
 };
 
-// The two roads' pixels left the same output, running errors, dot counts and error rows.
-void expect_Same_State(const One_Pixel& lanes, const One_Pixel& scalar, int planes) {
-    EXPECT_EQ(lanes.out, scalar.out);
-    for (int s = 0; s < planes; ++s) {
-        EXPECT_EQ(lanes.acc(s), scalar.acc(s)) << s;
-        EXPECT_EQ(lanes.engine->dot_Count[s], scalar.engine->dot_Count[s]) << s;
-        const int16_t* row = lanes.engine->err_Row[s];
-        EXPECT_TRUE(std::equal(row, row + lanes.engine->err_Row_Entries(), scalar.engine->err_Row[s])) << s;
+// Two engines hold the same state: the noise position and, per plane slot,
+// the running error, the dot count and the error row.
+void expect_Same_State(const Halftone_Engine& a, const Halftone_Engine& b) {
+    EXPECT_EQ(a.noise_Pos, b.noise_Pos);
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(a.err_Right[s], b.err_Right[s]) << "slot " << s;
+        EXPECT_EQ(a.dot_Count[s], b.dot_Count[s]) << "slot " << s;
+        ASSERT_EQ(a.err_Row[s] != nullptr, b.err_Row[s] != nullptr) << "slot " << s;
+        if (!a.err_Row[s]) continue;
+        EXPECT_EQ(std::vector<int16_t>(a.err_Row[s], a.err_Row[s] + a.err_Row_Entries()),
+                  std::vector<int16_t>(b.err_Row[s], b.err_Row[s] + b.err_Row_Entries()))
+            << "slot " << s;
     }
 }
 
-// Running error and entry 1 after one pixel whose accumulation became e, diffused by class k.
+// The two roads' pixels left the same output and the same state.
+void expect_Same_Pixel(const One_Pixel& lanes, const One_Pixel& scalar) {
+    EXPECT_EQ(lanes.out, scalar.out);
+    expect_Same_State(*lanes.engine, *scalar.engine);
+}
+
+// The same rows of test levels through two engines of one ink set and width:
+// after every row both wrote the same output and hold the same state.
+void expect_Same_Rows(Halftone_Engine& a, Halftone_Engine& b, uint32_t seed, int rows) {
+    const int planes = plane_Count(a.ink_Set);
+    Level_Source source(seed);
+    for (int y = 0; y < rows; ++y) {
+        SCOPED_TRACE(testing::Message() << "row " << y);
+        const std::vector<uint8_t> in = source.row(planes, a.width);
+        std::vector<uint8_t> out_A(size_t(planes) * a.plane_Bytes()), out_B(size_t(planes) * b.plane_Bytes());
+        ASSERT_TRUE(run_Halftone_Engine(&a, in.data(), out_A.data(), uint16_t(y), 0, uint16_t(a.width)));
+        ASSERT_TRUE(run_Halftone_Engine(&b, in.data(), out_B.data(), uint16_t(y), 0, uint16_t(b.width)));
+        EXPECT_EQ(out_A, out_B);
+        expect_Same_State(a, b);
+    }
+}
+
+// Running error and entry 1 after one forward pixel from zero errors whose
+// accumulation became e, as the reference model splits e by class k.
 struct Shares {
     int32_t right, entry;
 };
-Shares k9_Shares(int32_t e) { return {e - 2 * (e >> 2), 2 * (e >> 2)}; }
-Shares k5_Shares(int32_t e) { return {e - (e >> 3) - (e >> 2) - (e >> 4), (e >> 3) + (e >> 2) + (e >> 4)}; }
-Shares k2_Shares(int32_t e) { return {e - 2 * (e >> 3), 2 * (e >> 3)}; }
+Shares shares_Of(Weight_Class k, int32_t e) {
+    int32_t down, side;
+    model::split(e, k, down, side);
+    return {e - down - side, down + side};
+}
 
 }  // namespace
 
@@ -81,8 +110,8 @@ TEST(Joint_Rule, applies_while_both_levels_are_below_48) {
         EXPECT_EQ(px.engine->dot_Count[0], 0u);
         EXPECT_EQ(px.engine->dot_Count[1], 1u);
         // Both diffuse with W1[94] = k9.
-        EXPECT_EQ(px.acc(0), k9_Shares(a).right);
-        EXPECT_EQ(px.acc(1), k9_Shares(a - 4080).right);
+        EXPECT_EQ(px.acc(0), shares_Of(k9, a).right);
+        EXPECT_EQ(px.acc(1), shares_Of(k9, a - 4080).right);
     }
 }
 
@@ -93,7 +122,7 @@ TEST(Joint_Rule, does_not_apply_with_a_level_of_48) {
     One_Pixel px(1, {48, 0, 0}, {a - 48 * 16, 1000, 0});
     EXPECT_TRUE(px.dot(0));
     EXPECT_FALSE(px.dot(1));
-    EXPECT_EQ(px.acc(1), k2_Shares(1000).right);
+    EXPECT_EQ(px.acc(1), 750);  // down and side 1000 / 8 = 125
     // 0 and 48: plane 1 alone with its own threshold; both would dot alone.
     const int32_t b = threshold_S1(48) + 1;
     One_Pixel other(1, {0, 48, 0}, {30000, b - 48 * 16, 0});
@@ -127,7 +156,8 @@ TEST(Joint_Rule, a_level_of_0_never_takes_the_dot) {
     EXPECT_TRUE(to_1.dot(1));
     const int32_t e1 = int16_t(-29000 - 4080);
     EXPECT_EQ(e1, 32456);
-    EXPECT_EQ(to_1.acc(1), e1 - (e1 >> 3) - (e1 >> 2));  // W1[5] = k4
+    // W1[5] = k4: down 32456 / 8 = 4057, side 32456 / 4 = 8114.
+    EXPECT_EQ(to_1.acc(1), 32456 - 4057 - 8114);
     // L1 = 0 with acc_0 <= acc_1: no dot at all, although plane 0 has ink.
     One_Pixel none(1, {5, 0, 0}, {2000, 3000, 0});
     EXPECT_FALSE(none.dot(0));
@@ -136,17 +166,20 @@ TEST(Joint_Rule, a_level_of_0_never_takes_the_dot) {
     One_Pixel zero(2, {0, 0, 0, 0}, {3000, 3000, 0, 0});
     EXPECT_FALSE(zero.dot(0));
     EXPECT_FALSE(zero.dot(1));
-    EXPECT_EQ(zero.acc(0), k2_Shares(3000).right);
-    EXPECT_EQ(zero.acc(1), k2_Shares(3000).right);
+    EXPECT_EQ(zero.acc(0), 2250);  // down and side 3000 / 8 = 375
+    EXPECT_EQ(zero.acc(1), 2250);
 }
 
 TEST(Joint_Rule, both_planes_diffuse_with_the_class_of_the_summed_level) {
-    // Levels 10 and 20: W1[30] = k9, where W1[10] is k5 and W1[20] k9.
+    // Levels 10 and 20: W1[30] = k9, where W1[10] is k5 and W1[20] k9. The
+    // accumulations 100 + 160 = 260 and 100 + 320 = 420 each give a quarter
+    // down and a quarter to the side: 65 and 105. (k5 would give plane 0 a
+    // down share of 32 and a side share of 81.)
     One_Pixel px(1, {10, 20, 0}, {100, 100, 0});
     EXPECT_FALSE(px.dot(0));
-    EXPECT_EQ(px.acc(0), k9_Shares(260).right);
-    EXPECT_EQ(px.entry(0), k9_Shares(260).entry);
-    EXPECT_EQ(px.acc(1), k9_Shares(420).right);
+    EXPECT_EQ(px.acc(0), 260 - 65 - 65);
+    EXPECT_EQ(px.entry(0), 65 + 65);
+    EXPECT_EQ(px.acc(1), 420 - 105 - 105);
 }
 
 TEST(Joint_Rule, plane_2_and_plane_3_always_decide_alone) {
@@ -155,7 +188,7 @@ TEST(Joint_Rule, plane_2_and_plane_3_always_decide_alone) {
     const int32_t a2 = threshold_S1(10) + 1;
     One_Pixel three(1, {40, 40, 10}, {0, 0, a2 - 160});
     EXPECT_TRUE(three.dot(2));
-    EXPECT_EQ(three.acc(2), k5_Shares(a2 - 4080).right);
+    EXPECT_EQ(three.acc(2), shares_Of(k5, a2 - 4080).right);
     // Four inks: plane 3 at level 20 beside planes 0 and 1 at level 10.
     const int32_t a3 = threshold_S1(20) + 1;
     One_Pixel four(2, {10, 10, 0, 20}, {0, 0, 0, a3 - 320});
@@ -175,8 +208,10 @@ TEST(Four_Ink_Kernel, plane_3_takes_its_own_set_and_shift) {
     }
 }
 
-TEST(Four_Ink_Kernel, table_sets_1_and_3_leave_the_row_blank) {
-    for (int16_t table_Set : {int16_t(1), int16_t(3)}) {
+TEST(Four_Ink_Kernel, table_sets_without_sets_leave_the_row_blank) {
+    // 1 and 3 in the list; 0, 8 and the negative values outside it.
+    for (int16_t table_Set : {int16_t(1), int16_t(3), int16_t(0), int16_t(8), int16_t(-1), int16_t(-32768)}) {
+        SCOPED_TRACE(table_Set);
         Engine e(create_Halftone_Engine(2, 0, 16, 0, 0, nullptr));
         e->table_Set = table_Set;
         e->err_Right[0] = 7;
@@ -193,17 +228,11 @@ TEST(Four_Ink_Kernel, table_sets_1_and_3_leave_the_row_blank) {
 }
 
 TEST(Three_Ink_Kernel, table_set_1_gives_the_result_of_table_set_2) {
-    Level_Source source(5);
-    Engine a(create_Halftone_Engine(1, 0, 32, 0, 0, nullptr)), b(create_Halftone_Engine(1, 0, 32, 0, 0, nullptr));
-    a->table_Set = 1;
-    for (int y = 0; y < 6; ++y) {
-        const std::vector<uint8_t> in = source.row(3, 32);
-        std::vector<uint8_t> out_A(12), out_B(12);
-        run_Halftone_Engine(a.get(), in.data(), out_A.data(), uint16_t(y), 0, 32);
-        run_Halftone_Engine(b.get(), in.data(), out_B.data(), uint16_t(y), 0, 32);
-        EXPECT_EQ(out_A, out_B);
-        EXPECT_EQ(a->err_Right[0], b->err_Right[0]);
-    }
+    Engine one(create_Halftone_Engine(1, 0, 32, 0, 0, nullptr)), two(create_Halftone_Engine(1, 0, 32, 0, 0, nullptr));
+    ASSERT_TRUE(one && two);
+    one->table_Set = 1;
+    ASSERT_EQ(two->table_Set, 2);
+    expect_Same_Rows(*one, *two, 5, 6);
 }
 
 TEST(Multi_Ink_Kernels, a_method_above_3_clears_the_row_and_changes_nothing) {
@@ -261,7 +290,7 @@ TEST(Six_Ink_Kernel, planes_decide_alone_even_at_low_levels) {
     One_Pixel px(3, {10, 20, 0, 0, 0, 0}, {a0 - 160, a1 - 320, 0, 0, 0, 0});
     EXPECT_TRUE(px.dot(0));
     EXPECT_TRUE(px.dot(1));
-    EXPECT_EQ(px.acc(0), k5_Shares(a0 - 4080).right);  // W1[10], not W1[30]
+    EXPECT_EQ(px.acc(0), shares_Of(k5, a0 - 4080).right);  // W1[10], not W1[30]
 }
 
 TEST(Six_Ink_Kernel, table_sets_4_and_6_split_the_planes_into_two_groups) {
@@ -274,8 +303,8 @@ TEST(Six_Ink_Kernel, table_sets_4_and_6_split_the_planes_into_two_groups) {
         EXPECT_EQ(px.dot(0), delta == 1);
         EXPECT_EQ(px.dot(5), delta == 1);  // input plane 3
         const int32_t e0 = t4 + delta - (delta ? 4080 : 0), e3 = t5 + delta - (delta ? 4080 : 0);
-        EXPECT_EQ(px.acc(0), e0 - 2 * ((e0 >> 2) + (e0 >> 4)));  // k12
-        EXPECT_EQ(px.acc(3), k9_Shares(e3).right);
+        EXPECT_EQ(px.acc(0), shares_Of(k12, e0).right);
+        EXPECT_EQ(px.acc(3), shares_Of(k9, e3).right);
     }
     // table_Set 6 (variant 1, res_Code 6): S6 at shift 1 and S7 (noise row 0) at
     // shift 0; the first of the pixel's two dot columns.
@@ -291,20 +320,7 @@ TEST(Six_Ink_Kernel, table_sets_4_and_6_split_the_planes_into_two_groups) {
 TEST(Six_Ink_Kernel, method_1_runs_as_method_0) {
     Engine zero(create_Halftone_Engine(3, 0, 32, 0, 5, nullptr)), one(create_Halftone_Engine(3, 1, 32, 0, 5, nullptr));
     ASSERT_TRUE(zero && one);
-    Level_Source source(9);
-    for (int y = 0; y < 8; ++y) {
-        const std::vector<uint8_t> in = source.row(6, 32);
-        std::vector<uint8_t> out_0(24), out_1(24);
-        run_Halftone_Engine(zero.get(), in.data(), out_0.data(), uint16_t(y), 0, 32);
-        run_Halftone_Engine(one.get(), in.data(), out_1.data(), uint16_t(y), 0, 32);
-        EXPECT_EQ(out_0, out_1);
-        EXPECT_EQ(zero->noise_Pos, one->noise_Pos);
-        for (int s = 0; s < 6; ++s) {
-            EXPECT_EQ(zero->err_Right[s], one->err_Right[s]);
-            EXPECT_EQ(zero->dot_Count[s], one->dot_Count[s]);
-            EXPECT_TRUE(std::equal(zero->err_Row[s], zero->err_Row[s] + 34, one->err_Row[s]));
-        }
-    }
+    expect_Same_Rows(*zero, *one, 9, 8);
 }
 
 // Uniform full ink from zero errors: a level of 255 adds 255 << shift per dot
@@ -404,7 +420,7 @@ TEST(Vector_Road, lanes_agree_with_the_scalar_road_at_their_edges) {
             for (int p = g.first_Alone; p < planes; ++p) {
                 EXPECT_EQ(lanes.dot(g.ink_Set == 3 ? six_Ink_Out[p] : p), edges[(p + turn) % kinds].dot) << p;
             }
-            expect_Same_State(lanes, scalar, planes);
+            expect_Same_Pixel(lanes, scalar);
         }
     }
 }
@@ -455,24 +471,25 @@ TEST(Vector_Road, joint_lanes_agree_with_the_scalar_road_at_their_edges) {
             EXPECT_EQ(lanes.dot(0), c.dot_0);
             EXPECT_EQ(lanes.dot(1), c.dot_1);
             for (int p = 2; p < planes; ++p) EXPECT_TRUE(lanes.dot(p)) << p;
-            expect_Same_State(lanes, scalar, planes);
+            expect_Same_Pixel(lanes, scalar);
         }
     }
 }
 
-// Each kernel against the model over every table set (and some without one),
-// rep 1, 2 and 4, one pass and both, for every method it serves, on the
-// scalar road and on the vector road.
+// Each kernel against the model over every table set (and values without
+// one, on both sides of the list), rep 1, 2 and 4, one pass and both, for
+// every method it serves, on the scalar road and on the vector road.
 TEST(Multi_Ink_Kernels, match_the_model_in_every_setting) {
+    const int16_t table_Sets[] = {-32768, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 32767};
     const int16_t shift_For[9] = {4, 4, 4, 3, 3, 2, 1, 0, 2};
     for (bool vector : {false, true}) {
         for (uint32_t ink_Set : {1u, 2u, 3u}) {
             for (uint32_t method : {0u, 1u, 2u, 3u}) {
                 for (uint32_t res_Code : {0u, 3u, 4u}) {
                     if (method >= 2 && (ink_Set == 3 || res_Code != 0)) continue;  // refused
-                    for (int16_t table_Set = 0; table_Set <= 8; ++table_Set) {
+                    for (int16_t table_Set : table_Sets) {
                         for (int16_t both : {int16_t(0), int16_t(1)}) {
-                            const int16_t colour = shift_For[table_Set];
+                            const int16_t colour = table_Set >= 0 && table_Set <= 8 ? shift_For[table_Set] : 4;
                             const int16_t other = int16_t(table_Set == 4 ? 2 : table_Set == 6 ? 0 : colour);
                             SCOPED_TRACE(testing::Message() << "vector " << vector << " ink set " << ink_Set
                                                             << " method " << method << " res " << res_Code << " set "

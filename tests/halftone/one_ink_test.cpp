@@ -165,7 +165,8 @@ TEST(One_Ink_Kernel, both_passes_or_the_dots_of_forward_then_backward) {
 }
 
 TEST(One_Ink_Kernel, without_a_table_set_the_row_is_blank_and_only_the_fix_ups_run) {
-    for (int16_t table_Set : {int16_t(3), int16_t(0), int16_t(8)}) {
+    for (int16_t table_Set : {int16_t(3), int16_t(0), int16_t(8), int16_t(-1), int16_t(-32768)}) {
+        SCOPED_TRACE(table_Set);
         Engine e = make_One_Ink(0, 16);
         e->table_Set = table_Set;
         e->err_Right[3] = 500;
@@ -219,8 +220,10 @@ TEST(One_Ink_Kernel, sums_wrap_as_signed_16_bit_values) {
     e->err_Right[3] = 0;
     e->err_Row[3][1] = 30000;
     run_Halftone_Engine(e.get(), in.data(), out.data(), 1, 0, 1);
-    EXPECT_EQ(out[0], 0);  // 0 + 4080 + 30000 wraps to -31456
-    EXPECT_EQ(e->err_Right[3], int16_t(-31456 - 2 * (-31456 / 8)));
+    // 0 + 4080 + 30000 wraps to -31456: no dot; k2 gives down and side
+    // -31456 / 8 = -3932 and leaves -23592.
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(e->err_Right[3], -23592);
 }
 
 TEST(One_Ink_Kernel, a_method_above_3_clears_the_row_and_changes_nothing) {
@@ -311,13 +314,15 @@ TEST(Ordered_Dither, runs_left_to_right_by_y_and_x_mod_16_only) {
     }
 }
 
-// The engine against the model over every table set (and none), rep 1, 2
-// and 4, one pass and both, for methods 0 and 1, on either road.
+// The engine against the model over every table set (and values without one,
+// on both sides of the list), rep 1, 2 and 4, one pass and both, for methods
+// 0 and 1, on either road.
 TEST(One_Ink_Kernel, matches_the_model_in_every_setting) {
+    const int16_t table_Sets[] = {-32768, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 32767};
     for (bool vector : {false, true}) {
         for (uint32_t method : {0u, 1u}) {
             for (uint32_t res_Code : {0u, 3u, 4u}) {
-                for (int16_t table_Set = 0; table_Set <= 8; ++table_Set) {
+                for (int16_t table_Set : table_Sets) {
                     for (int16_t both : {int16_t(0), int16_t(1)}) {
                         const int16_t shift = int16_t(table_Set <= 2 ? 4 : table_Set <= 5 ? 2 : 0);
                         SCOPED_TRACE(testing::Message() << "vector " << vector << " method " << method << " res "

@@ -198,15 +198,40 @@ TEST(Level_Maps, W1_is_symmetric_and_two_drop_reads_W1_at_twice_the_level_mod_12
     }
 }
 
-TEST(Table_Sets, pair_bases_selectors_and_maps) {
-    EXPECT_EQ(S1.base, Base_S1); EXPECT_EQ(S1.noise_Row, Noise_Row_S1); EXPECT_EQ(S1.weights, W1);
-    EXPECT_EQ(S4.base, Base_S4); EXPECT_EQ(S4.noise_Row, Noise_Row_S4); EXPECT_EQ(S4.weights, W4);
-    EXPECT_EQ(S5.base, Base_S5); EXPECT_EQ(S5.noise_Row, Noise_Row_S5); EXPECT_EQ(S5.weights, W5);
-    EXPECT_EQ(S6.base, Base_S6); EXPECT_EQ(S6.noise_Row, nullptr);      EXPECT_EQ(S6.weights, W6);
-    EXPECT_EQ(S7.base, Base_S7); EXPECT_EQ(S7.noise_Row, nullptr);      EXPECT_EQ(S7.weights, W7);
-    EXPECT_EQ(Two_Drop_Set.base, Base_Two_Drop);
-    EXPECT_EQ(Two_Drop_Set.noise_Row, Noise_Row_Two_Drop);
-    EXPECT_EQ(Two_Drop_Set.weights, W_Two_Drop);
+// Each set reads its own tables: its bases at levels 127 and 255, its noise
+// rows at levels where its selector parts from those of the other sets, and
+// its class at a level where its map parts from the other maps.
+TEST(Table_Sets, each_reads_its_own_bases_selectors_and_level_map) {
+    struct Spot {
+        int level;
+        uint32_t row;
+    };
+    struct Case {
+        const char* name;
+        const Table_Set* set;
+        int32_t base_127, base_255;
+        std::vector<Spot> rows;  // none: no selectors, noise row 0 for every level
+        int class_Level;
+        Weight_Class k;
+    };
+    const Case cases[] = {
+        {"S1", &S1, 1569, 3823, {{87, 1}, {63, 2}}, 125, k11},
+        {"S4", &S4, 1169, 1573, {{174, 1}, {125, 2}}, 249, k11},
+        {"S5", &S5, 903, 1169, {{125, 0}, {249, 2}}, 130, k10},
+        {"S6", &S6, 479, 907, {}, 5, k2},
+        {"S7", &S7, 279, 479, {}, 103, k4},
+        {"Two_Drop", &Two_Drop_Set, 3813, 3807, {{61, 1}, {32, 2}}, 190, k12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.set->base[0], 0);
+        EXPECT_EQ(c.set->base[127], c.base_127);
+        EXPECT_EQ(c.set->base[255], c.base_255);
+        ASSERT_EQ(c.set->noise_Row == nullptr, c.rows.empty());
+        for (const Spot& spot : c.rows) EXPECT_EQ(c.set->noise_Row[spot.level], spot.row) << spot.level;
+        EXPECT_EQ(c.set->weights[c.class_Level], c.k);
+    }
+    EXPECT_EQ(Two_Drop_Set.base[128], 1);
 }
 
 // The kernels' split (masks over separately shifted terms) against the
