@@ -30,7 +30,10 @@ enum class State { New, Job_Open, Page_Open, Image_Sent, Page_Ended, Job_Ended, 
 
 constexpr uint32_t default_Top = 80;   // the built-in paper records' top bound, in rows
 constexpr uint32_t no_Ink_Set = 4;
-constexpr uint64_t work_Budget = 4000000;  // dot columns x planes per input, to bound the time
+// Dot columns x planes per input, to bound its time: some ten rows of a page
+// at 600 dots per inch. Taller bands are cut to what is left; the export and
+// page tests send bands of up to 65535 rows.
+constexpr uint64_t work_Budget = 200000;
 
 const std::vector<uint8_t>& block() {
     static const std::vector<uint8_t> b = inked_page::make_Block(inked_page::block_Seed);
@@ -111,6 +114,7 @@ struct Model {
     uint32_t media_Top = default_Top;  // the media's top bound, for the next page
     uint32_t page_Top = default_Top;   // the open page's
     uint32_t current_Row = 0;
+    uint32_t page_Ink_Set = no_Ink_Set;  // the open page's, fixed when it starts
     uint32_t counters[6] = {};  // the printer's counters by ink position
 
     static uint32_t cartridges_Ink_Set[2];  // learnt: before and after the cartridge change
@@ -197,6 +201,7 @@ public:
         if (!expected) return;
         model.state = State::Page_Open;
         model.page_Top = model.media_Top;
+        model.page_Ink_Set = model.ink_Set();
         model.current_Row = model.page_Top;
         const garnotix_test::Call* page = last_Call(Function::Start_Page);
         fuzz::check(page != nullptr, "the page reaches the formatter");
@@ -376,8 +381,9 @@ uint32_t choose_Band(FuzzedDataProvider& in, Runner& r, uint64_t* budget) {
     uint32_t spacing = in.PickValueInArray({0u, 1u, 2u}) == 0 ? 0 : width * 3 + in.ConsumeIntegralInRange<uint32_t>(0, 8);
     if (in.ConsumeIntegralInRange<int>(0, 15) == 0) spacing = in.ConsumeIntegral<uint16_t>();
     spacing &= 0xFFFF;  // the low 16 bits are what the system takes
-    const uint64_t planes = planes_Of(r.model.ink_Set());
-    const uint64_t per_Row = (uint64_t(r.model.resolution) * 8 + (width < 32768 ? width : 0u)) * planes + 1;
+    // Every row halftones and scans the whole line, a page without planes too.
+    const uint64_t planes = planes_Of(r.model.page_Ink_Set);
+    const uint64_t per_Row = (uint64_t(r.model.resolution) * 8 + (width < 32768 ? width : 0u)) * (planes ? planes : 1);
     if (uint64_t(rows) * per_Row > *budget) rows = uint32_t(*budget / per_Row);
     const uint64_t pool = pixel_Pool().size();
     if (rows > 1 && uint64_t(rows - 1) * spacing + width * 3ull > pool) spacing = 0;

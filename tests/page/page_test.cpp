@@ -515,6 +515,19 @@ TEST_P(Band_Width_Test, narrow_bands_print_as_if_the_wide_ones_were_blank) {
 INSTANTIATE_TEST_SUITE_P(Pages, Band_Width_Test, ::testing::ValuesIn(band_Width_Cases),
                          [](const ::testing::TestParamInfo<Band_Width_Case>& info) { return info.param.name; });
 
+TEST_F(Page_Test, a_band_of_65535_rows_reaches_the_formatter_with_16_bit_row_numbers) {
+    // One ink at 300 dpi, top 80: rows 0 and 65534 of the band are black. The
+    // formatter takes a row as a signed 16-bit value: 80 + 65534 arrives as 78.
+    open_Page();
+    ASSERT_TRUE(send_Band(0, 65535, 8, [](uint32_t, uint32_t r) { return r == 0 || r == 65534 ? black : white; }));
+    EXPECT_EQ(strip_Rows(), (std::vector<int32_t>{80, 78}));
+    // The page went on to the band's last row: a band above it is refused.
+    garnotix_test::clear_Calls();
+    EXPECT_FALSE(send_Flat(65533, 1, 8, black));
+    EXPECT_TRUE(send_Flat(65535, 1, 8, black));
+    EXPECT_EQ(strip_Rows(), std::vector<int32_t>{79});
+}
+
 TEST_F(Page_Test, a_malformed_data_module_refuses_the_pages_converter) {
     // The default block with its section offsets pointing past the resource.
     std::vector<uint8_t> block = test_data::default_Block();
