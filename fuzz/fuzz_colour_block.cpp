@@ -130,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         IPCdestroy_printer(&control);
     }
+    fuzz::remove_Scratch();
     garnotix_test::clear_Calls();
     return 0;
 }

@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_Scratch(data, size);
     platform::Module_Handle module =
         platform::LoadLibraryExA(fuzz::scratch_Path().c_str(), nullptr, platform::load_Library_As_Datafile);
+    fuzz::remove_Scratch();  // the reader holds the file's bytes from here on
     if (!module) return 0;
     volatile uint32_t sum = 0;
     for (const Look_Up& l : look_Ups) {

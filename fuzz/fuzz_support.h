@@ -105,6 +105,9 @@ inline const std::string& scratch_Path() {
     return path;
 }
 
+// Removed after every input too: a worker that libFuzzer ends leaves no file behind.
+inline void remove_Scratch() { remove(scratch_Path().c_str()); }
+
 inline void write_Scratch(const uint8_t* bytes, size_t size) {
     FILE* file = fopen(scratch_Path().c_str(), "wb");
     check(file != nullptr, "the scratch file opens");
