@@ -9,6 +9,7 @@
 #include "api/printer_settings.h"
 #include "api/report_error.h"
 #include "api/value_maps.h"
+#include "colour/colour_table.h"
 #include "pipeline/print_job.h"
 #include "pipeline/printer.h"
 #include "pipeline/rgb_image.h"
@@ -45,8 +46,10 @@ bool result_Of(uint32_t code, const char* message) {
     return false;
 }
 
-// Loads the colour-table block of the data module at table_Path. On failure
-// the module is freed again and data_Module cleared.
+// Loads the colour-table block of the data module at table_Path, with the
+// resource's size (0 for an empty resource: such a block is refused when a
+// page looks it up). On failure the module is freed again and data_Module
+// cleared.
 bool load_Color_Table(IPC_Control* control, uint32_t* table_Size) {
     platform::Module_Handle module =
         platform::LoadLibraryExA(control->table_Path, nullptr, platform::load_Library_As_Datafile);
@@ -71,7 +74,8 @@ extern "C" {
 
 PELODRUN_API uint8_t PELODRUN_CALL IPCcreate_printer(IPC_Control* control) {
     if (!control) return 0;
-    uint32_t table_Size = 0;
+    // A block the front end supplied comes without a size and is taken as given.
+    uint32_t table_Size = block_Size_Unknown;
     if (!control->color_Table && !load_Color_Table(control, &table_Size)) return 0;
     control->aux_Table = nullptr;
     Printer* printer = new (std::nothrow) Printer(control->color_Table, control->aux_Table,

@@ -18,7 +18,7 @@ Color_Converter::Color_Converter(uint32_t mode, const uint8_t* const* section_Ta
     this->mode = mode;
     this->section_Table = section_Table;
     for (uint32_t i = 0; i < 6; ++i) this->six_Bytes[i] = six_Bytes ? six_Bytes[i] : 0;
-    this->plane_Stride = static_cast<int16_t>(plane_Stride);
+    this->plane_Stride = plane_Stride;
 }
 
 Color_Converter::~Color_Converter() {}

@@ -47,7 +47,9 @@ private:
     uint32_t mode;
     const uint8_t* const* section_Table;  // not owned: the row converter's 256 section pointers
     uint8_t six_Bytes[6];                 // stored only; no conversion reads them
-    int16_t plane_Stride;
+    // Unsigned: the planes of a band up to 65535 pixels wide lie that many
+    // bytes apart, and a distance must never turn negative.
+    uint16_t plane_Stride;
     uint32_t cache_Key[cache_Slots];
     uint8_t cache_Levels[cache_Slots][6];
 };

@@ -82,8 +82,8 @@ uint32_t locate_Section(const uint8_t* block, uint32_t block_Size, const int32_t
                         uint32_t section_Needed, const uint8_t** section)
 {
     if (!block) return locate_Malformed;
-    const uint8_t* directory = block + 4;
-    if (block_Size == 0) {
+    if (block_Size == block_Size_Unknown) {
+        const uint8_t* directory = block + 4;
         uint32_t offset = 0;
         uint32_t second = 0;
         const uint8_t status = find_Table(directory, &offset, &second, keys, key_Count);
@@ -96,6 +96,7 @@ uint32_t locate_Section(const uint8_t* block, uint32_t block_Size, const int32_t
     // The same steps as find_Table, each read checked against the block first.
     const uint64_t size = block_Size;
     if (size < 8) return locate_Malformed;
+    const uint8_t* directory = block + 4;
     const uint32_t n = read_Directory_Word(directory, 0);
     if (!matches_Key_Count(n, key_Count)) return locate_Dimension_Count;
     const uint64_t entries_Start = 8u + 4u * static_cast<uint64_t>(n);

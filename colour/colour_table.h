@@ -28,10 +28,16 @@ enum Locate_Status : uint32_t {
     locate_Malformed = 3,        // a word, the directory or the section lies outside the block
 };
 
-// Finds the section of keys in a whole block. With block_Size 0 the size is not
-// known and the block is taken as given (find_Table alone). With a known size,
-// every word read and the section_Needed bytes of the section must lie inside
-// the block, or the answer is locate_Malformed and *section is not written.
+// The size of a block that the front end supplied itself: not known. A block
+// mapped from a data module always has a known size, 0 included; no mapped
+// block can span the whole 32-bit address space, so the value is free.
+constexpr uint32_t block_Size_Unknown = 0xFFFFFFFFu;
+
+// Finds the section of keys in a whole block. With block_Size_Unknown the block
+// is taken as given (find_Table alone). With a known size, every word read and
+// the section_Needed bytes of the section must lie inside the block, or the
+// answer is locate_Malformed and *section is not written; a block too small
+// for its first words is refused before any byte of it is read.
 uint32_t locate_Section(const uint8_t* block, uint32_t block_Size, const int32_t* keys,
                         int32_t key_Count, uint32_t section_Needed, const uint8_t** section);
 

@@ -33,9 +33,8 @@ void Row_Converter::make_Keys(uint32_t ink_Set, uint32_t color_Option, uint32_t 
     keys[4] = option_Code;
 }
 
-// Plane rows and converter for rows of `width` pixels. The plane rows start
-// cleared, so a run the converter cannot take (wider than its signed 16-bit
-// range) hands blank levels on, never uninitialised bytes.
+// Plane rows and converter for rows of `width` pixels, planes `width` bytes
+// apart (up to 65535). The plane rows start cleared.
 bool Row_Converter::make_Planes(uint16_t width) {
     uint32_t bytes = static_cast<uint32_t>(plane_Count) * width;
     uint8_t* rows = new (std::nothrow) uint8_t[bytes ? bytes : 1];
@@ -82,7 +81,12 @@ uint32_t Row_Converter::convert_Image_Row(const uint8_t* pixels, uint16_t x, uin
     if (width > plane_Width && !make_Planes(width)) return convert_No_Plane;
     if (!converter) return convert_No_Plane;
 
-    convert_Pixels(converter, pixels, 0, 0, 0, plane_Rows, 0, static_cast<int16_t>(width));
+    // The converter counts a run in signed 16 bits: a wider band converts
+    // nothing, and its rows hand on blank levels, never an earlier band's.
+    if (width > max_Converter_Run)
+        memset(plane_Rows, 0, static_cast<uint32_t>(plane_Count) * plane_Width);
+    else
+        convert_Pixels(converter, pixels, 0, 0, 0, plane_Rows, 0, static_cast<int16_t>(width));
 
     const uint8_t* rows[Line_Buffer::max_Plane_Rows] = {};
     for (uint32_t p = 0; p < plane_Count; ++p) rows[p] = plane_Rows + p * plane_Width;

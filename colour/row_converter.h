@@ -22,13 +22,16 @@ public:
     };
 
     static constexpr int32_t key_Count = 5;
+    // The widest run the colour converter takes: its pixel count is signed 16-bit.
+    static constexpr uint16_t max_Converter_Run = 32767;
 
     Row_Converter(Image_Source* image, uint32_t color_Option, uint32_t media_Type, Line_Buffer* line_Buffer);
     ~Row_Converter();
     Row_Converter(const Row_Converter&) = delete;
     Row_Converter& operator=(const Row_Converter&) = delete;
 
-    // table_Size: bytes of the block, 0 when not known (the block is then taken as given).
+    // table_Size: bytes of the block, or block_Size_Unknown (the block is then
+    // taken as given).
     uint32_t select_Sections(uint32_t color_Option, uint32_t media_Type, Line_Buffer* line_Buffer,
                              const uint8_t* color_Table, uint32_t table_Size, uint32_t job_Mode,
                              uint32_t job_Option);

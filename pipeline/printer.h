@@ -58,7 +58,8 @@ uint32_t PELODRUN_CALL write_Callback(const Output_Sink* sink, uint32_t a, uint3
 class Printer {
 public:
     // color_Table: borrowed, stays mapped for the printer's life; table_Size:
-    // its size in bytes, 0 when not known. aux_Table: borrowed, may be null.
+    // its size in bytes, block_Size_Unknown for a block the front end supplied.
+    // aux_Table: borrowed, may be null.
     Printer(const uint8_t* color_Table, const void* aux_Table, uint32_t table_Size);
     ~Printer();
     Printer(const Printer&) = delete;

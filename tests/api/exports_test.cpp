@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "api_fixture.h"
+#include "colour/colour_table.h"
 #include "pipeline/print_job.h"
 #include "pipeline/rgb_image.h"
 
@@ -408,7 +409,7 @@ TEST_F(Api_Test, creating_with_a_supplied_block_loads_nothing) {
     EXPECT_EQ(control.data_Module, nullptr);
     EXPECT_EQ(control.aux_Table, nullptr);
     EXPECT_EQ(printer()->get_Color_Table(), block);
-    EXPECT_EQ(printer()->get_Color_Table_Size(), 0u);
+    EXPECT_EQ(printer()->get_Color_Table_Size(), block_Size_Unknown);  // taken as given
     EXPECT_EQ(printer()->get_Aux_Table(), nullptr);
 }
 

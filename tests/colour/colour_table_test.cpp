@@ -153,18 +153,19 @@ std::vector<uint8_t> one_Entry_Block(uint32_t area_Bytes, uint32_t h = 16, uint3
     return block;
 }
 
-TEST(Locate_Section, without_a_size_is_find_table_plus_the_section_address)
+TEST(Locate_Section, with_the_size_unknown_is_find_table_plus_the_section_address)
 {
     const Heap_Block block = on_Heap(marked_Block({4, 6, 2, 4, 2}));
     const uint8_t* section = nullptr;
-    EXPECT_EQ(locate_Section(block.data.get(), 0, five_Keys, 5, 29478, &section), locate_Found);
+    EXPECT_EQ(locate_Section(block.data.get(), block_Size_Unknown, five_Keys, 5, 29478, &section), locate_Found);
     // The section area starts at 4 + H = 3100; the offset word holds 568.
     EXPECT_EQ(section, block.data.get() + 3100 + 568);
 
     const int32_t bad[5] = {1, 2, 0, 4, 1};
     section = nullptr;
-    EXPECT_EQ(locate_Section(block.data.get(), 0, bad, 5, 0, &section), locate_Key_Range);
-    EXPECT_EQ(locate_Section(block.data.get(), 0, five_Keys, 4, 0, &section), locate_Dimension_Count);
+    EXPECT_EQ(locate_Section(block.data.get(), block_Size_Unknown, bad, 5, 0, &section), locate_Key_Range);
+    EXPECT_EQ(locate_Section(block.data.get(), block_Size_Unknown, five_Keys, 4, 0, &section),
+              locate_Dimension_Count);
     EXPECT_EQ(section, nullptr);
 }
 
@@ -204,6 +205,8 @@ TEST(Locate_Section, refuses_every_block_that_would_be_read_outside)
         uint32_t needed;
     };
     const Case cases[] = {
+        // Size 0 is a known size (an empty resource): nothing is read, not even H.
+        {"empty", {}, 1, key, 0},
         {"one byte", {0x10}, 1, key, 0},
         {"no dimension count", words({16}), 1, key, 0},
         {"seven bytes", std::vector<uint8_t>(7, 0), 1, key, 0},
@@ -239,6 +242,7 @@ TEST(Locate_Section, refuses_every_block_that_would_be_read_outside)
 TEST(Locate_Section, refuses_a_null_block)
 {
     const uint8_t* section = nullptr;
+    EXPECT_EQ(locate_Section(nullptr, block_Size_Unknown, five_Keys, 5, 0, &section), locate_Malformed);
     EXPECT_EQ(locate_Section(nullptr, 0, five_Keys, 5, 0, &section), locate_Malformed);
     EXPECT_EQ(locate_Section(nullptr, 100, five_Keys, 5, 0, &section), locate_Malformed);
     EXPECT_EQ(section, nullptr);

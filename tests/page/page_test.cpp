@@ -477,6 +477,112 @@ TEST_F(Page_Test, a_band_wider_than_the_converter_range_prints_blank) {
     EXPECT_TRUE(strips().empty());
 }
 
+namespace {
+
+// Pages of one-row bands of several widths, wide (beyond the converter's
+// signed 16-bit run) and narrow in turn, on every ink set. A wide band
+// converts nothing and prints blank; each narrow band after it must print
+// exactly what it prints on a page where every wide band was a one-pixel white
+// band instead: no plane distance of a wide band may turn negative, and no
+// wide row may hand on an earlier band's levels.
+struct Band_Width_Case {
+    const char* name;
+    uint32_t ink_Set;
+    std::vector<uint32_t> widths;
+};
+
+class Band_Width_Test : public Page_Test, public ::testing::WithParamInterface<Band_Width_Case> {
+protected:
+    struct Page {
+        std::vector<Call> strips;
+        uint32_t ink_Used[6];
+    };
+
+    // A colour per pixel that takes ink on every plane of every ink set.
+    static Rgb colour(uint32_t x, uint32_t) {
+        return Rgb{static_cast<uint8_t>(x * 37 % 200), static_cast<uint8_t>(x * 91 % 180),
+                   static_cast<uint8_t>(x * 53 % 160)};
+    }
+
+    static constexpr uint32_t band_Top = 100;
+
+    Page print(const std::vector<uint32_t>& widths, bool wide_As_White) {
+        Page page{};
+        control.job_Mode = mode_600;
+        control.min_Top = band_Top;
+        control.ink_Set = GetParam().ink_Set;
+        open_Page();
+        garnotix_test::clear_Calls();
+        for (uint32_t y = 0; y < widths.size(); ++y) {
+            const bool wide = widths[y] > 32767;
+            if (wide && wide_As_White)
+                EXPECT_TRUE(send_Flat(y, 1, 1, white));
+            else
+                EXPECT_TRUE(send_Band(y, 1, widths[y], colour)) << "band " << y << ", " << widths[y] << " pixels";
+        }
+        page.strips = strips();
+        EXPECT_TRUE(IPCend_page(&control));
+        for (int i = 0; i < 6; ++i) page.ink_Used[i] = control.ink_Used[i];
+        EXPECT_TRUE(IPCend_job(&control));
+        IPCdestroy_printer(&control);
+        return page;
+    }
+};
+
+const Band_Width_Case band_Width_Cases[] = {
+    {"one_ink", one_Ink, {40000, 100, 65535, 7, 33000, 1}},
+    {"three_inks", three_Inks, {40000, 100, 65535, 7, 33000, 1}},
+    {"four_inks", four_Inks, {40000, 100, 65535, 7, 33000, 1}},
+    {"six_inks", six_Inks, {40000, 100, 65535, 7, 33000, 1}},
+    {"cartridges", from_Cartridges, {40000, 100, 65535, 7, 33000, 1}},
+    {"one_ink_narrow_first", one_Ink, {1, 33000, 7, 65535, 100, 40000, 32767, 32768, 5000}},
+    {"three_inks_narrow_first", three_Inks, {1, 33000, 7, 65535, 100, 40000, 32767, 32768, 5000}},
+    {"four_inks_narrow_first", four_Inks, {1, 33000, 7, 65535, 100, 40000, 32767, 32768, 5000}},
+    {"six_inks_narrow_first", six_Inks, {1, 33000, 7, 65535, 100, 40000, 32767, 32768, 5000}},
+};
+
+}  // namespace
+
+TEST_P(Band_Width_Test, narrow_bands_print_as_if_the_wide_ones_were_blank) {
+    const std::vector<uint32_t>& widths = GetParam().widths;
+    const Page mixed = print(widths, false);
+    const Page reference = print(widths, true);
+
+    ASSERT_EQ(mixed.strips.size(), reference.strips.size());
+    for (size_t i = 0; i < mixed.strips.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mixed.strips[i].row, reference.strips[i].row);
+        EXPECT_EQ(mixed.strips[i].first_Byte, reference.strips[i].first_Byte);
+        EXPECT_EQ(mixed.strips[i].end_Byte, reference.strips[i].end_Byte);
+        EXPECT_TRUE(mixed.strips[i].strip == reference.strips[i].strip);
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(mixed.ink_Used[i], reference.ink_Used[i]) << "ink position " << i;
+
+    // The page printed, and no wide band did.
+    EXPECT_FALSE(mixed.strips.empty());
+    for (const Call& strip : mixed.strips) {
+        const uint32_t y = static_cast<uint32_t>(strip.row) - band_Top;
+        ASSERT_LT(y, widths.size());
+        EXPECT_LE(widths[y], 32767u) << "row " << strip.row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Band_Width_Test, ::testing::ValuesIn(band_Width_Cases),
+                         [](const ::testing::TestParamInfo<Band_Width_Case>& info) { return info.param.name; });
+
+TEST_F(Page_Test, a_band_of_65535_rows_reaches_the_formatter_with_16_bit_row_numbers) {
+    // One ink at 300 dpi, top 80: rows 0 and 65534 of the band are black. The
+    // formatter takes a row as a signed 16-bit value: 80 + 65534 arrives as 78.
+    open_Page();
+    ASSERT_TRUE(send_Band(0, 65535, 8, [](uint32_t, uint32_t r) { return r == 0 || r == 65534 ? black : white; }));
+    EXPECT_EQ(strip_Rows(), (std::vector<int32_t>{80, 78}));
+    // The page went on to the band's last row: a band above it is refused.
+    garnotix_test::clear_Calls();
+    EXPECT_FALSE(send_Flat(65533, 1, 8, black));
+    EXPECT_TRUE(send_Flat(65535, 1, 8, black));
+    EXPECT_EQ(strip_Rows(), std::vector<int32_t>{79});
+}
+
 TEST_F(Page_Test, a_malformed_data_module_refuses_the_pages_converter) {
     // The default block with its section offsets pointing past the resource.
     std::vector<uint8_t> block = test_data::default_Block();

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "colour/colour_table.h"
 #include "colour/row_converter.h"
 #include "colour_blocks.h"
 #include "pipeline/line_buffer.h"
@@ -164,9 +165,9 @@ TEST_F(Row_Converter_Test, a_failed_look_up_takes_no_section) {
         uint32_t size;
     } cases[] = {
         {"six dimensions", &six_Dimensions, six_Dimensions.size()},
-        {"six dimensions, size unknown", &six_Dimensions, 0},
+        {"six dimensions, size unknown", &six_Dimensions, block_Size_Unknown},
         {"media type beyond its dimension", &two_Media, two_Media.size()},
-        {"media type beyond its dimension, size unknown", &two_Media, 0},
+        {"media type beyond its dimension, size unknown", &two_Media, block_Size_Unknown},
         {"section past the end of the block", &short_Section, short_Section.size()},
         {"no block", nullptr, 0},
     };

@@ -59,7 +59,8 @@ bool pack_Block(const Scratch_Dir& scratch, const Bytes& block, const std::strin
 }
 
 bool build_Module(const Scratch_Dir& scratch, const std::vector<std::string>& rc_Lines,
-                  const std::vector<std::pair<std::string, Bytes>>& files, const std::string& out) {
+                  const std::vector<std::pair<std::string, Bytes>>& files, const std::string& out,
+                  const std::string& link_Options) {
     for (const auto& file : files)
         if (!write_File(scratch.file(file.first), file.second)) return false;
     std::string rc;
@@ -67,7 +68,8 @@ bool build_Module(const Scratch_Dir& scratch, const std::vector<std::string>& rc
     if (!write_File(scratch.file("module.rc"), Bytes(rc.begin(), rc.end()))) return false;
     const std::string command = "cd '" + scratch.path() +
                                 "' && i686-w64-mingw32-windres -O coff -i module.rc -o module.res.o"
-                                " && i686-w64-mingw32-ld --dll -e 0 -s -o '" + out + "' module.res.o";
+                                " && i686-w64-mingw32-ld --dll -e 0 -s " + link_Options + " -o '" + out +
+                                "' module.res.o";
     return std::system(command.c_str()) == 0;
 }
 

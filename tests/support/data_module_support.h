@@ -40,9 +40,12 @@ Bytes read_File(const std::string& path);
 // Packs `block` with tools/pack-data-module into `out`.
 bool pack_Block(const Scratch_Dir& scratch, const Bytes& block, const std::string& out);
 // Builds a resource-only DLL from .rc lines; each block goes to the file
-// named with it, which the lines refer to.
+// named with it, which the lines refer to. link_Options go to the linker
+// (for instance "--file-alignment 16", which ends the file where the last
+// resource's data ends).
 bool build_Module(const Scratch_Dir& scratch, const std::vector<std::string>& rc_Lines,
-                  const std::vector<std::pair<std::string, Bytes>>& files, const std::string& out);
+                  const std::vector<std::pair<std::string, Bytes>>& files, const std::string& out,
+                  const std::string& link_Options = "");
 
 }  // namespace data_module
 

@@ -3,7 +3,8 @@
 // (a stdcall function with a context value) and drives printers end to end:
 // create from a data module, a job with a page of bands, end page with its
 // ink counters, end job, a cartridge change, calls out of order, destroy
-// twice, and the inked pages that the Linux tests print too. It checks the
+// twice, pages over empty colour-table resources, and the inked pages that
+// the Linux tests print too. It checks the
 // results, the formatter calls (through the log of the substitute
 // garnotix.dll) and the bytes that reached the sink; it prints each failed
 // check, then "N passed, M failed", and exits 1 on any failure.
@@ -290,6 +291,50 @@ void run_Unusable_Modules(const Library& lib, Checks* c) {
     }
 }
 
+// Data modules whose colour-table resource is empty: at the end of the file,
+// or followed by a resource shaped like a block. Where kernel32 gives the
+// block (with size 0), the page must refuse it without reading it, on every
+// ink set; wine's kernel32 finds no resource at the very end of a file, and
+// then the printer is refused instead.
+void run_Empty_Resources(const Library& lib, Checks* c) {
+    const struct {
+        const char* path;
+        bool block_Given;
+    } modules[] = {{"empty-end.dll", false}, {"empty-whole.dll", true}, {"empty-far.dll", true}};
+    const uint32_t ink_Sets[] = {0, 1, 2, 3, 9};
+    std::vector<uint8_t> black(16 * 3 * 2, 0);
+    for (const auto& m : modules) {
+        const char* module = m.path;
+        for (uint32_t ink_Set : ink_Sets) {
+            IPC_Control control;
+            Sink_Capture capture;
+            const Output_Sink sink = {sink_Function, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&capture))};
+            prepare_Control(&control, &sink);
+            control.table_Path = module;
+            control.ink_Set = ink_Set;
+            const std::string what = std::string(module) + ", ink set " + std::to_string(ink_Set);
+            const bool created = lib.create_Printer(&control) != 0;
+            if (!m.block_Given && !created) {
+                c->check(control.color_Table == nullptr, (what + ": no block, no printer").c_str());
+                lib.destroy_Printer(&control);
+                continue;
+            }
+            const bool opened = created && lib.create_Job(&control) && lib.start_Page(&control);
+            c->check(opened, (what + ": the printer, job and page open").c_str());
+            if (opened) {
+                control.pixels = black.data();
+                control.rows = 2;
+                control.width = 16;
+                control.bytes_Per_Row = 16 * 3;
+                c->check(lib.send_Rgb_Image(&control) == 0, (what + ": the band is refused").c_str());
+                c->check(lib.end_Page(&control) == 1 && lib.end_Job(&control) == 1,
+                         (what + ": the page and the job end").c_str());
+            }
+            lib.destroy_Printer(&control);
+        }
+    }
+}
+
 // The inked page of every shared case, from the data module colour.dll: the
 // sink's bytes must hash as on Linux.
 void run_Inked_Pages(const Library& lib, Checks* c) {
@@ -322,6 +367,7 @@ int main() {
     if (load_Library(&lib, &checks)) {
         run_Job(lib, &checks);
         run_Unusable_Modules(lib, &checks);
+        run_Empty_Resources(lib, &checks);
         run_Inked_Pages(lib, &checks);
         checks.check(FreeLibrary(lib.module) != 0, "FreeLibrary(pelodrun.dll)");
     }
