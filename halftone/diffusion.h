@@ -227,7 +227,7 @@ constexpr bool is_Two_Drop<Two_Drop<Rule>> = true;
 
 // Step 1 of dot column d: the level and what the rows above left for it.
 HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) {
-    p.acc = wrap_16(p.acc + value + p.err[d + 1]);
+    p.acc = wrap_16(p.acc + (value + p.err[d + 1]));  // acc last: one add on the chain from column to column
 }
 
 // Records a dot (hit 1) or none (hit 0) of the current output byte; the pass
