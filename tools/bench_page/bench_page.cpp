@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "api/pelodrun.h"
-#include "formatter/garnotix_test.h"
 #include "halftone/halftone_engine.h"
 #include "tools/bench_page/tight_floyd_steinberg.h"
 
@@ -303,7 +302,6 @@ double time_Page(const Page_Size& page, const Case& c, const std::string& module
     ok = IPCend_page(&control) && ok;
     ok = IPCend_job(&control) && ok;
     IPCdestroy_printer(&control);
-    garnotix_test::clear_Calls();  // the substitute formatter logs every strip
     return ok ? seconds : -1;
 }
 
