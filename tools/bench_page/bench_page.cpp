@@ -4,8 +4,9 @@
 // CMS 2 converting RGB to CMYK through a 17-point device link (cache off) and
 // a tight serpentine Floyd-Steinberg over the four planes it made. It also
 // times the halftone engine alone on those planes. Every measurement of a
-// round is taken on the same page in one run, interleaved, and the figures
-// are the medians over the rounds of each time and of each ratio, because a
+// round is taken on the same page in one run, interleaved band by band (every
+// page case has its printer open for the whole round), and the figures are
+// the medians over the rounds of each time and of each ratio, because a
 // shared machine's speed swings from minute to minute. Pin it to one core
 // (scripts/bench does). Not a test: nothing here judges a time.
 //
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,10 +192,63 @@ struct Round {
 
 uint32_t res_Code_Of(int dpi) { return dpi == 1200 ? 5 : 0; }
 
-// The references and the engine alone, band by band: the band is drawn and
-// converted by lcms2 (timed), the four planes halftoned by the tight
-// Floyd-Steinberg (timed), then by each engine case (each timed).
-bool time_References(const Page_Size& page, Round& round, uint32_t& checksum) {
+// The front end's sink: counts the formatter's output bytes.
+uint32_t PELODRUN_CALL count_Output(uint32_t context, uint32_t, uint32_t length) {
+    *reinterpret_cast<uint64_t*>(context) += length;
+    return length;
+}
+
+// One page through the exports: a printer, its job and its open page, fed
+// band by band.
+class Export_Page {
+public:
+    Export_Page(const Page_Size& page, const Case& c, const std::string& module, uint64_t* output_Bytes)
+        : sink_{count_Output, uint32_t(reinterpret_cast<uintptr_t>(output_Bytes))} {
+        memset(&control_, 0, sizeof control_);
+        control_.table_Path = module.c_str();
+        control_.settings = settings_;
+        control_.output_Sink = &sink_;
+        control_.job_Mode = page.dpi == 300 ? 1 : page.dpi == 600 ? 2 : 3;
+        control_.ink_Set = c.ink_Set;
+        control_.media_Type = 1;
+        control_.page_Method = c.method + 1;
+        ok_ = IPCcreate_printer(&control_) && IPCcreate_job(&control_) && IPCstart_page(&control_);
+    }
+    ~Export_Page() { IPCdestroy_printer(&control_); }
+    Export_Page(const Export_Page&) = delete;
+    Export_Page& operator=(const Export_Page&) = delete;
+
+    // The time spent in IPCsend_rgb_image on one band.
+    double send_Band(const uint8_t* rgb, int width, int y0, int rows) {
+        control_.pixels = rgb;
+        control_.rows = uint32_t(rows);
+        control_.width = uint32_t(width);
+        control_.bytes_Per_Row = uint32_t(width) * 3;
+        control_.image_X = 0;
+        control_.image_Y = uint32_t(y0);
+        const auto start = std::chrono::steady_clock::now();
+        ok_ = ok_ && IPCsend_rgb_image(&control_);
+        return seconds_Since(start);
+    }
+    // Ends the page and the job; false when the library refused any step.
+    bool finish() {
+        ok_ = IPCend_page(&control_) && ok_;
+        return IPCend_job(&control_) && ok_;
+    }
+
+private:
+    const uint8_t settings_[6] = {7, 7, 7, 7, 0, 0};
+    Output_Sink sink_;
+    IPC_Control control_;
+    bool ok_ = false;
+};
+
+// One round at one resolution, band by band, every measurement on each band
+// before the next band: the band is drawn (untimed), converted by lcms2, its
+// four planes halftoned by the tight Floyd-Steinberg, then by each engine
+// case, and sent through each page case's printer. Each is timed on its own.
+bool time_Round(const Page_Size& page, const std::string& module, Round& round, uint32_t& checksum,
+                uint64_t& output_Bytes) {
     const int w = page.width;
     cmsHTRANSFORM transform = make_Lcms_Transform();
     if (!transform) {
@@ -211,6 +266,8 @@ bool time_References(const Page_Size& page, Round& round, uint32_t& checksum) {
                                             res_Code_Of(page.dpi), nullptr);
         round.engine[i] = engines[i] ? 0 : -1;
     }
+    std::vector<std::unique_ptr<Export_Page>> pages;
+    for (const Case& c : page_Cases) pages.push_back(std::make_unique<Export_Page>(page, c, module, &output_Bytes));
     for (int y0 = 0; y0 < page.height; y0 += band_Rows) {
         const int rows = std::min(band_Rows, page.height - y0);
         draw_Rows(page, y0, rows, rgb.data());
@@ -256,53 +313,18 @@ bool time_References(const Page_Size& page, Round& round, uint32_t& checksum) {
             round.engine[i] += seconds_Since(start);
             checksum += out[w / 16];
         }
+        for (int i = 0; i < page_Case_Count; ++i) round.page[i] += pages[i]->send_Band(rgb.data(), w, y0, rows);
+    }
+    bool ok = true;
+    for (int i = 0; i < page_Case_Count; ++i) {
+        if (pages[i]->finish()) continue;
+        fprintf(stderr, "bench_page: the library refused the page (%s, %d dpi; data module %s)\n",
+                case_Name(page_Cases[i]).c_str(), page.dpi, module.c_str());
+        ok = false;
     }
     for (Halftone_Engine* e : engines) destroy_Halftone_Engine(e);
     cmsDeleteTransform(transform);
-    return true;
-}
-
-// The front end's sink: counts the formatter's output bytes.
-uint32_t PELODRUN_CALL count_Output(uint32_t context, uint32_t, uint32_t length) {
-    *reinterpret_cast<uint64_t*>(context) += length;
-    return length;
-}
-
-// One page through the exports; the time spent in IPCsend_rgb_image, or
-// negative when the library refused the page.
-double time_Page(const Page_Size& page, const Case& c, const std::string& module, uint64_t& output_Bytes) {
-    const int w = page.width;
-    std::vector<uint8_t> rgb(size_t(band_Rows) * w * 3);
-    Output_Sink sink{count_Output, uint32_t(reinterpret_cast<uintptr_t>(&output_Bytes))};
-    const uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
-    IPC_Control control;
-    memset(&control, 0, sizeof control);
-    control.table_Path = module.c_str();
-    control.settings = settings;
-    control.output_Sink = &sink;
-    control.job_Mode = page.dpi == 300 ? 1 : page.dpi == 600 ? 2 : 3;
-    control.ink_Set = c.ink_Set;
-    control.media_Type = 1;
-    control.page_Method = c.method + 1;
-    double seconds = 0;
-    bool ok = IPCcreate_printer(&control) && IPCcreate_job(&control) && IPCstart_page(&control);
-    for (int y0 = 0; ok && y0 < page.height; y0 += band_Rows) {
-        const int rows = std::min(band_Rows, page.height - y0);
-        draw_Rows(page, y0, rows, rgb.data());
-        control.pixels = rgb.data();
-        control.rows = uint32_t(rows);
-        control.width = uint32_t(w);
-        control.bytes_Per_Row = uint32_t(w) * 3;
-        control.image_X = 0;
-        control.image_Y = uint32_t(y0);
-        const auto start = std::chrono::steady_clock::now();
-        ok = IPCsend_rgb_image(&control);
-        seconds += seconds_Since(start);
-    }
-    ok = IPCend_page(&control) && ok;
-    ok = IPCend_job(&control) && ok;
-    IPCdestroy_printer(&control);
-    return ok ? seconds : -1;
+    return ok;
 }
 
 double median(std::vector<double> v) {
@@ -323,7 +345,8 @@ void print_Results(const Page_Size& page, const std::vector<Round>& rounds) {
     const double pixels = double(page.width) * page.height;
     const double lcms = median_Of(rounds, [](const Round& r) { return r.lcms; });
     const double fs = median_Of(rounds, [](const Round& r) { return r.floyd_Steinberg; });
-    printf("\n%d dpi: %d x %d pixels, medians of %zu rounds\n", page.dpi, page.width, page.height, rounds.size());
+    printf("\n%d dpi: %d x %d pixels, medians of %zu round%s\n", page.dpi, page.width, page.height, rounds.size(),
+           rounds.size() == 1 ? "" : "s");
     printf("  %-36s %9s %9s\n", "reference", "ms", "ns/pixel");
     printf("  %-36s %9.1f %9.2f\n", "lcms2 RGB -> CMYK, 17-point link", lcms * 1e3, lcms * 1e9 / pixels);
     printf("  %-36s %9.1f %9.2f  (%.2f ns per dot and plane)\n", "tight Floyd-Steinberg, 4 planes", fs * 1e3,
@@ -377,7 +400,7 @@ int main(int argc, char** argv) {
     if (dpis.empty()) dpis = {300, 600, 1200};
     std::vector<Page_Size> pages;
     for (int dpi : dpis) pages.push_back({dpi, 8 * dpi, quick ? dpi * 3 / 4 : 11 * dpi});
-    printf("pelodrun page benchmark, %d round%s; one page per measurement, rows in bands of %d\n", rounds,
+    printf("pelodrun page benchmark, %d round%s; every measurement on each band of %d rows in turn\n", rounds,
            rounds == 1 ? "" : "s", band_Rows);
 
     std::vector<std::vector<Round>> results(pages.size());
@@ -386,15 +409,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         for (size_t p = 0; p < pages.size(); ++p) {
             Round round;
-            if (!time_References(pages[p], round, checksum)) return 1;
-            for (int i = 0; i < page_Case_Count; ++i) {
-                round.page[i] = time_Page(pages[p], page_Cases[i], module, output_Bytes);
-                if (round.page[i] < 0) {
-                    fprintf(stderr, "bench_page: the library refused the page (%s, %d dpi; data module %s)\n",
-                            case_Name(page_Cases[i]).c_str(), pages[p].dpi, module.c_str());
-                    return 1;
-                }
-            }
+            if (!time_Round(pages[p], module, round, checksum, output_Bytes)) return 1;
             results[p].push_back(round);
         }
         fprintf(stderr, "round %d of %d done\n", r + 1, rounds);
