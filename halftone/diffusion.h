@@ -34,6 +34,7 @@
 #define PELODRUN_HALFTONE_DIFFUSION_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include <type_traits>
 
@@ -57,6 +58,12 @@ constexpr int32_t no_Dot_Threshold = 1 << 20;
 
 // Levels below this, on both planes 0 and 1, share one dot decision.
 constexpr int joint_Limit = 48;
+
+// White columns: a dot column where every plane of a pass has level 0 gets
+// no dot (level 0 never dots, alone or jointly) and diffuses acc with the
+// class of level 0 (the joint class of the sum 0 is the same), whatever the
+// noise. The passes run whole output bytes of white columns on that short
+// step, which gives the same bits and the same state as the full one.
 
 // The store of a signed 16-bit value (two's-complement wrap).
 inline int32_t wrap_16(int32_t v) { return int16_t(v); }
@@ -131,7 +138,7 @@ inline void lay_Out_Levels(Level_Entry* entries, const Table_Set& set, int shift
 // current position plus its base, and it diffuses with its class.
 struct Modulated_Rule {
     const Level_Entry* levels;  // not owned: the row's laid-out entries
-    const Table_Set* set;       // what they were laid out from, and at which input shift
+    const Table_Set* set;       // what they are laid out from, and at which input shift
     int shift;
 
     int32_t value(int level) const { return levels[level].value; }
@@ -140,9 +147,7 @@ struct Modulated_Rule {
         return e.noise[noise_Pos] + e.base;
     }
     const Weight_Terms& weights(int level) const { return levels[level].weights; }
-    // The threshold's two parts: threshold = noise_Row(level)[noise_Pos] + base(level).
-    int32_t base(int level) const { return levels[level].base; }
-    const int32_t* noise_Row(int level) const { return levels[level].noise; }
+    void lay_Out(Level_Entry* entries) const { lay_Out_Levels(entries, *set, shift); }
 };
 
 // Plain diffusion: threshold 0 (none that a level 0 passes) and class k9 for
@@ -155,9 +160,7 @@ struct Plain_Rule {
     int32_t value(int level) const { return levels[level].value; }
     int32_t threshold(int level, uint32_t) const { return levels[level].base; }
     const Weight_Terms& weights(int) const { return Weight_Classes[k9]; }
-    // The threshold's parts as for Modulated_Rule: no noise row.
-    int32_t base(int level) const { return levels[level].base; }
-    const int32_t* noise_Row(int) const { return nullptr; }
+    void lay_Out(Level_Entry* entries) const;
 };
 
 // Lays out the 256 entries of plain diffusion at an input shift, as lay_Out_Levels.
@@ -167,6 +170,50 @@ inline void lay_Out_Plain_Levels(Level_Entry* entries, int shift, int level_Bits
                           Weight_Classes[k9]};
     }
 }
+inline void Plain_Rule::lay_Out(Level_Entry* entries) const { lay_Out_Plain_Levels(entries, shift); }
+
+// A one-bit rule read level by level straight from its table set (null:
+// plain diffusion) and input shift, as its entries would be laid out: what
+// the SSE2 road lays its own tables out from.
+struct Set_Levels {
+    const Table_Set* set;
+    int shift;
+
+    int32_t value(int level) const { return level << shift; }
+    int32_t base(int level) const { return level == 0 ? no_Dot_Threshold : set ? set->base[level] : 0; }
+    // The level's noise row; none for plain diffusion.
+    const int32_t* noise_Row(int level) const {
+        if (!set) return nullptr;
+        return Threshold_Noise[set->noise_Row ? set->noise_Row[level] : 0];
+    }
+    const Weight_Terms& weights(int level) const { return Weight_Classes[set ? set->weights[level] : k9]; }
+};
+
+// The colour and the other rule of a row, and the entries they read on the
+// scalar code, laid out when the scalar code first needs them: a row that
+// runs wholly on the SSE2 road, which keeps tables of its own, lays none out.
+template <class Rule>
+struct Row_Rules {
+    Row_Rules(const Table_Set* colour_Set, int colour_Shift, const Table_Set* other_Set, int other_Shift)
+        : colour{entries[0], colour_Set, colour_Shift}, other{entries[1], other_Set, other_Shift} {}
+    Row_Rules(const Row_Rules&) = delete;
+    Row_Rules& operator=(const Row_Rules&) = delete;
+
+    // Lays out the entries of the colour rule (colour_Planes) and of the other
+    // rule (other_Planes), each once.
+    void ready_For_Scalar(bool colour_Planes, bool other_Planes) {
+        if (colour_Planes && !laid_Out[0]) colour.lay_Out(entries[0]);
+        if (other_Planes && !laid_Out[1]) other.lay_Out(entries[1]);
+        laid_Out[0] = laid_Out[0] || colour_Planes;
+        laid_Out[1] = laid_Out[1] || other_Planes;
+    }
+
+    Rule colour, other;
+
+private:
+    bool laid_Out[2] = {false, false};
+    Level_Entry entries[2][256];
+};
 
 // A rule of two-drop planes: Rule's threshold and class at the full level, on
 // entries laid out with two_Drop_Level_Bits.
@@ -180,7 +227,7 @@ constexpr bool is_Two_Drop<Two_Drop<Rule>> = true;
 
 // Step 1 of dot column d: the level and what the rows above left for it.
 HALFTONE_STEP void accumulate(Plane_Pass& p, int32_t value, int d) {
-    p.acc = wrap_16(p.acc + value + p.err[d + 1]);
+    p.acc = wrap_16(p.acc + (value + p.err[d + 1]));  // acc last: one add on the chain from column to column
 }
 
 // Records a dot (hit 1) or none (hit 0) of the current output byte; the pass
@@ -326,6 +373,24 @@ struct Diffusion_Column {
         store_From<Dir, 0>(d_First, n);
     }
 
+    // Whether pixels lowest .. lowest + 7 have level 0 on every plane.
+    HALFTONE_STEP bool is_White(int lowest) const {
+        uint32_t any = 0;
+        for (int i = 0; i < planes; ++i) {
+            uint32_t levels[2];
+            memcpy(levels, plane[i].in + lowest, sizeof levels);
+            any |= levels[0] | levels[1];
+        }
+        return any == 0;
+    }
+    // Dot column d of a white column on every plane: the entry's error into
+    // acc and acc's shares by the class of level 0; the column's hits (none)
+    // are not marked, so it serves whole white output bytes only.
+    template <int Dir>
+    HALFTONE_STEP void white_Step(int d) {
+        white_From<Dir, 0>(d);
+    }
+
 private:
     // The rule of plane I: the colour rule for the colour planes, else the other.
     template <int I>
@@ -351,6 +416,14 @@ private:
             if constexpr (two_Drop_Plane<I>) step_Two_Drop<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
             else step_Alone<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
             decide_From<Dir, I + 1>(level, noise_Pos, d);
+        }
+    }
+    template <int Dir, int I>
+    HALFTONE_STEP void white_From(int d) {
+        if constexpr (I < planes) {
+            accumulate(plane[I], 0, d);
+            diffuse<Dir>(plane[I], rule<I>().weights(0), d);
+            white_From<Dir, I + 1>(d);
         }
     }
     template <int Dir, int I>
@@ -386,12 +459,20 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
     // kept in registers and stored once.
     int left = count * rep;
     int r = rep;
+    uint32_t white = 0;
     while (left > 0) {
         const int room = Dir > 0 ? 8 - (d & 7) : (d & 7) + 1;
         const int n = left < room ? left : room;
         const int d_First = d;
         left -= n;
         if (rep == 1) {  // one dot column per pixel, the road of every page: pixel x is dot column d
+            if (n == 8 && column.is_White(Dir > 0 ? d : d - 7)) {
+                for (const int d_End = d + 8 * Dir; d != d_End; d += Dir) column.template white_Step<Dir>(d);
+                x = d;
+                noise_Pos = (noise_Pos + 8) & 1023;
+                white += 8;
+                continue;  // no dot: nothing to store
+            }
             const int d_End = d + Dir * n;
             for (; d != d_End; d += Dir) {
                 column.template step<Dir>(d, d, noise_Pos);
@@ -411,6 +492,8 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
         column.template store<Dir>(d_First, n);
     }
     engine.noise_Pos = noise_Pos;
+    engine.road_Passes[0] += Column::planes;
+    engine.white_Columns += white;
     for (int i = 0; i < Column::planes; ++i) {
         const Plane_Pass& p = column.plane[i];
         p.err[d + 1 - Dir] = int16_t(p.pending);  // the last column's entry
@@ -505,9 +588,8 @@ void diffuse_Alone_Groups(Halftone_Engine& engine, const Colour_Rule& colour, co
 // The planes that decide alone on the SSE2 road (vector_diffusion.h): the same
 // rows as diffuse_Alone_Groups, bit for bit, several planes at once.
 template <class Rule, int Colour_Alone, int Other_Alone>
-void diffuse_Alone_Vector(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
-                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
-                          uint32_t noise_Start);
+void diffuse_Alone_Vector(Halftone_Engine& engine, Row_Rules<Rule>& rules, const Plane_Map* map, const uint8_t* in,
+                          uint8_t* out, Row_Passes passes, int x0, int count, uint32_t noise_Start);
 
 // The joint pair with the alone planes after it in one group on the SSE2 road;
 // false, with nothing done, when the lanes cannot follow the rules exactly.
@@ -520,24 +602,27 @@ bool diffuse_Joint_Vector(Halftone_Engine& engine, const Rule& colour, const Rul
 // the planes that decide alone, on the engine's road. The SSE2 road runs the
 // pair and the alone planes as one group when it can.
 template <class Rule, bool Joint, int Colour_Alone, int Other_Alone>
-void diffuse_Row_In_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
-                           const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count) {
+void diffuse_Row_In_Groups(Halftone_Engine& engine, Row_Rules<Rule>& rules, const Plane_Map* map, const uint8_t* in,
+                           uint8_t* out, Row_Passes passes, int x0, int count) {
+    constexpr bool colour_Planes = Joint || Colour_Alone > 0, other_Planes = Other_Alone > 0;
     const uint32_t noise_Start = engine.noise_Pos;
     if constexpr (Joint) {
         if (engine.use_Vector && diffuse_Joint_Vector<Rule, Colour_Alone, Other_Alone>(
-                                     engine, colour, other, map, in, out, passes, x0, count, noise_Start)) {
+                                     engine, rules.colour, rules.other, map, in, out, passes, x0, count, noise_Start)) {
             return;
         }
-        diffuse_Row(engine, Diffusion_Column<Rule, Rule, true, 0, 0>{colour, other}, map, in, out, passes, x0, count,
-                    noise_Start);
+        rules.ready_For_Scalar(colour_Planes, other_Planes);
+        diffuse_Row(engine, Diffusion_Column<Rule, Rule, true, 0, 0>{rules.colour, rules.other}, map, in, out, passes,
+                    x0, count, noise_Start);
         map += 2;
     }
     if (engine.use_Vector) {
-        diffuse_Alone_Vector<Rule, Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0, count,
+        diffuse_Alone_Vector<Rule, Colour_Alone, Other_Alone>(engine, rules, map, in, out, passes, x0, count,
                                                               noise_Start);
     } else {
-        diffuse_Alone_Groups<Colour_Alone, Other_Alone>(engine, colour, other, map, in, out, passes, x0, count,
-                                                        noise_Start);
+        rules.ready_For_Scalar(colour_Planes, other_Planes);
+        diffuse_Alone_Groups<Colour_Alone, Other_Alone>(engine, rules.colour, rules.other, map, in, out, passes, x0,
+                                                        count, noise_Start);
     }
 }
 
@@ -547,9 +632,9 @@ inline void fix_Up_Row(Halftone_Engine& engine, const Plane_Map* map, int planes
     run_Passes(engine, map, planes, passes, x0, count, [](auto, int, int) {});
 }
 
-// Method 0 for a kernel's planes: each plane group's levels are laid out from
-// its set and shift and the row is diffused; with no set (colour_Set null) the
-// row gets its end fix-ups only.
+// Method 0 for a kernel's planes: each plane group's rule from its set and
+// shift, and the row diffused; with no set (colour_Set null) the row gets its
+// end fix-ups only.
 template <bool Joint, int Colour_Alone, int Other_Alone>
 void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
                            const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
@@ -560,12 +645,9 @@ void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set,
         fix_Up_Row(engine, map, Column::planes, passes, x0, count);
         return;
     }
-    Level_Entry colour_Levels[256], other_Levels[256];
-    if constexpr (Column::colour_Planes > 0) lay_Out_Levels(colour_Levels, *colour_Set, engine.shift_Color);
-    if constexpr (Other_Alone > 0) lay_Out_Levels(other_Levels, *other_Set, engine.shift_Other);
-    diffuse_Row_In_Groups<Modulated_Rule, Joint, Colour_Alone, Other_Alone>(
-        engine, Modulated_Rule{colour_Levels, colour_Set, engine.shift_Color},
-        Modulated_Rule{other_Levels, other_Set, engine.shift_Other}, map, in, out, passes, x0, count);
+    Row_Rules<Modulated_Rule> rules(colour_Set, engine.shift_Color, other_Set, engine.shift_Other);
+    diffuse_Row_In_Groups<Modulated_Rule, Joint, Colour_Alone, Other_Alone>(engine, rules, map, in, out, passes, x0,
+                                                                            count);
 }
 
 // Method 1 for a kernel's planes: plain diffusion, every plane alone, one pass
@@ -573,12 +655,9 @@ void diffuse_Modulated_Row(Halftone_Engine& engine, const Table_Set* colour_Set,
 template <int Colour_Alone, int Other_Alone>
 void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y,
                        int16_t x0, int16_t count) {
-    Level_Entry colour_Levels[256], other_Levels[256];
-    if constexpr (Colour_Alone > 0) lay_Out_Plain_Levels(colour_Levels, engine.shift_Color);
-    if constexpr (Other_Alone > 0) lay_Out_Plain_Levels(other_Levels, engine.shift_Other);
-    diffuse_Row_In_Groups<Plain_Rule, false, Colour_Alone, Other_Alone>(
-        engine, Plain_Rule{colour_Levels, nullptr, engine.shift_Color},
-        Plain_Rule{other_Levels, nullptr, engine.shift_Other}, map, in, out, passes_For(y, false), x0, count);
+    Row_Rules<Plain_Rule> rules(nullptr, engine.shift_Color, nullptr, engine.shift_Other);
+    diffuse_Row_In_Groups<Plain_Rule, false, Colour_Alone, Other_Alone>(engine, rules, map, in, out,
+                                                                        passes_For(y, false), x0, count);
 }
 
 // Ordered dither of a kernel's planes: left to right, one dot column per

@@ -88,6 +88,8 @@ Halftone_Engine::Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t wid
       shift_Other(0),
       rep(1),
       dot_Count(),
+      road_Passes(),
+      white_Columns(0),
       use_Vector(cpu_Has_Sse2()),
       lane_Space(),
       lane_Set() {

@@ -93,6 +93,12 @@ public:
     int16_t shift_Other;  // input shift of plane 3 (and of planes 4 and 5)
     int16_t rep;          // dot columns per pixel: 1, 2 or 4
     uint32_t dot_Count[6];  // dots set per slot since construction
+    // For tests and benchmarks: the passes that each road ran since
+    // construction, one per plane and pass ([0] the scalar code, [1] the SSE2
+    // road below), and the dot columns that either ran as white (level 0 on
+    // every plane of a pass: see diffusion.h).
+    uint32_t road_Passes[2];
+    uint32_t white_Columns;
     // The diffused planes take the SSE2 road (vector_diffusion.h), the joint
     // pair with the alone planes in one group: set when the processor has
     // SSE2; false keeps every row on the scalar code. The two-drop kernels

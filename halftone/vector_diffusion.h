@@ -466,6 +466,35 @@ VECTOR_STEP void run_Columns(Vector_State& s, const Vector_Tables& tables, const
     at.noise_Pos = noise_Pos;
 }
 
+// Whether pixels lowest .. lowest + 7 have level 0 on every plane of the group.
+template <int Planes>
+VECTOR_STEP bool block_Is_White(const Vector_Planes<Planes>& g, int lowest) {
+    __m128i any = _mm_setzero_si128();
+    for (int i = 0; i < Planes; ++i)
+        any = _mm_or_si128(any, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.in[i] + lowest)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Levels that read level 0 on every plane: what a white column gathers (for
+// the joint pair the joint entry of the sum 0).
+struct White_Levels {
+    VECTOR_STEP uint32_t offset(int, int) const { return 0; }
+};
+
+// Dot column d of a white output byte (see white columns in diffusion.h):
+// vector_Step at level 0 on every plane, whose value is 0 and whose lanes
+// never dot, so it needs neither the noise nor a decision; `white` holds the
+// share factors that a white column gathers. No hit is marked.
+template <int Dir, class Entries>
+VECTOR_STEP void white_Step(Vector_State& s, const Lane_Sum& white, const Entries& entries, int d) {
+    const __m128i acc = _mm_add_epi16(s.acc, _mm_shuffle_epi32(entries.load(d + 1), 0x44));
+    const __m128i shares = _mm_add_epi16(_mm_mulhi_epi16(acc, white.first), _mm_mulhi_epi16(acc, white.second));
+    const __m128i side = _mm_shuffle_epi32(shares, 0x4E);
+    entries.store(d + 1 - Dir, _mm_add_epi16(s.pending, side));
+    s.pending = shares;
+    s.acc = _mm_sub_epi16(_mm_sub_epi16(acc, shares), side);
+}
+
 // Stores each plane's hits of the current output byte and clears them.
 template <int Dir, int Planes>
 VECTOR_STEP void store_Lane_Bits(Vector_State& s, Vector_Planes<Planes>& g, int d_First, int n) {
@@ -498,6 +527,10 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
     const int rep = engine.rep;
     Vector_Position at = {x, d, rep, engine.noise_Pos};
     int left = count * rep;
+    uint32_t white_Count = 0;
+    Lane_Sum white;  // the share factors of a white column
+    if constexpr (Pair) gather_Pair<Planes>(white, lanes, White_Levels{}, 0);
+    else gather_Plane<Planes>(white, lanes, White_Levels{}, 0);
     while (left > 0) {
         const int room = Dir > 0 ? 8 - (at.d & 7) : (at.d & 7) + 1;
         const int n = left < room ? left : room;
@@ -507,6 +540,15 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
             const int lowest = Dir > 0 ? d_First : d_First - 7;
             const Block_Entries entries = {block_In, block_Out, lowest + 1, lowest + 1 - Dir};
             load_Block(g, lowest + 1, block_In);
+            if (rep == 1 && block_Is_White(g, lowest)) {
+                int column = d_First;
+                for (int k = 0; k < 8; ++k, column += Dir) white_Step<Dir>(s, white, entries, column);
+                store_Block(g, lowest + 1 - Dir, block_Out);
+                at.d = at.x = column;
+                at.noise_Pos = (at.noise_Pos + 8) & 1023;
+                white_Count += 8;
+                continue;  // no dot: nothing to store
+            }
             if (rep == 1) {
                 load_Level_Block(g, lowest, level_Block);
                 run_Columns<Dir, Pair, Planes>(s, tables, Block_Levels{level_Block, lowest}, entries, 1, n, at);
@@ -520,6 +562,8 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
         store_Lane_Bits<Dir>(s, g, d_First, n);
     }
     engine.noise_Pos = at.noise_Pos;
+    engine.road_Passes[1] += Planes;
+    engine.white_Columns += white_Count;
     Row_Entries<Planes>{g.err}.store(at.d + 1 - Dir, s.pending);  // the last column's entry
     _mm_store_si128(reinterpret_cast<__m128i*>(acc), s.acc);
     for (int i = 0; i < Planes; ++i) {
@@ -549,7 +593,7 @@ bool ready_Lane_Tables(Halftone_Engine& engine, int group, const Rule& colour, c
         const int16_t shift = int16_t(rule.shift | (in_Pair ? pair_Mark : 0));
         if (engine.lane_Set[group][i] == rule.set && engine.lane_Shift[group][i] == shift) continue;
         if (!laid_Out[which]) {
-            if (!lay_Out_Lane_Levels(levels[which], rule)) return false;
+            if (!lay_Out_Lane_Levels(levels[which], Set_Levels{rule.set, rule.shift})) return false;
             laid_Out[which] = true;
         }
         if (in_Pair && i == 0) {  // lane 1 follows in this call: the same rule and cache state
@@ -583,9 +627,8 @@ void run_Vector_Group(Halftone_Engine& engine, int group, const Plane_Map* map, 
 // lane tables. A group of fewer than vector_Min_Planes planes, or whose rules
 // the lanes cannot follow exactly, runs on the scalar code.
 template <class Rule, int Colour_Alone, int Other_Alone, int Group>
-void diffuse_Vector_Groups(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
-                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
-                          uint32_t noise_Start) {
+void diffuse_Vector_Groups(Halftone_Engine& engine, Row_Rules<Rule>& rules, const Plane_Map* map, const uint8_t* in,
+                           uint8_t* out, Row_Passes passes, int x0, int count, uint32_t noise_Start) {
     if constexpr (Colour_Alone + Other_Alone > 0) {
         static_assert(Group < Halftone_Engine::lane_Groups, "room for the group's lane tables");
         constexpr int planes = Colour_Alone + Other_Alone < vector_Lanes ? Colour_Alone + Other_Alone : vector_Lanes;
@@ -593,23 +636,24 @@ void diffuse_Vector_Groups(Halftone_Engine& engine, const Rule& colour, const Ru
         constexpr int o = planes - c;
         bool on_Lanes = false;
         if constexpr (planes >= vector_Min_Planes) {
-            on_Lanes = ready_Lane_Tables(engine, Group, colour, other, c, planes);
+            on_Lanes = ready_Lane_Tables(engine, Group, rules.colour, rules.other, c, planes);
             if (on_Lanes) run_Vector_Group<false, planes>(engine, Group, map, in, out, passes, x0, count, noise_Start);
         }
         if (!on_Lanes) {
-            diffuse_Alone_Groups<c, o>(engine, colour, other, map, in, out, passes, x0, count, noise_Start);
+            rules.ready_For_Scalar(c > 0, o > 0);
+            diffuse_Alone_Groups<c, o>(engine, rules.colour, rules.other, map, in, out, passes, x0, count,
+                                       noise_Start);
         }
-        diffuse_Vector_Groups<Rule, Colour_Alone - c, Other_Alone - o, Group + 1>(
-            engine, colour, other, map + planes, in, out, passes, x0, count, noise_Start);
+        diffuse_Vector_Groups<Rule, Colour_Alone - c, Other_Alone - o, Group + 1>(engine, rules, map + planes, in, out,
+                                                                                  passes, x0, count, noise_Start);
     }
 }
 
 template <class Rule, int Colour_Alone, int Other_Alone>
-void diffuse_Alone_Vector(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
-                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
-                          uint32_t noise_Start) {
+void diffuse_Alone_Vector(Halftone_Engine& engine, Row_Rules<Rule>& rules, const Plane_Map* map, const uint8_t* in,
+                          uint8_t* out, Row_Passes passes, int x0, int count, uint32_t noise_Start) {
     static_assert(!is_Two_Drop<Rule>, "the lanes hold one-bit planes only");
-    diffuse_Vector_Groups<Rule, Colour_Alone, Other_Alone, 0>(engine, colour, other, map, in, out, passes, x0, count,
+    diffuse_Vector_Groups<Rule, Colour_Alone, Other_Alone, 0>(engine, rules, map, in, out, passes, x0, count,
                                                               noise_Start);
 }
 

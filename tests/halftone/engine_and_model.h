@@ -36,6 +36,32 @@ struct Engine_Settings {
 
 inline int plane_Count(uint32_t ink_Set) { return ink_Set == 0 ? 1 : ink_Set == 1 ? 3 : ink_Set == 2 ? 4 : 6; }
 
+inline bool cpu_Has_Sse2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+}
+
+// Whether rows of these settings diffuse pixels: plain diffusion always (six
+// inks only with table sets, as for method 0), method 0 with the table sets
+// of the ink set's kernel; ordered dither never.
+inline bool diffuses_Pixels(const Engine_Settings& s) {
+    const int16_t t = s.table_Set;
+    const bool has_Sets = s.ink_Set == 0   ? t == 1 || t == 2 || (t >= 4 && t <= 7)
+                          : s.ink_Set == 1 ? t == 1 || t == 2 || (t >= 4 && t <= 7)
+                          : s.ink_Set == 2 ? t == 2 || (t >= 4 && t <= 7)
+                                           : t >= 2 && t <= 6;
+    if (s.method == 1) return s.ink_Set != 3 || has_Sets;
+    return s.method == 0 && has_Sets;
+}
+
+// Whether every diffused row of these settings must run on the SSE2 road: it
+// was asked for, the processor has SSE2, and the kernel diffuses several
+// one-bit planes (three, four or six inks; not a two-drop kernel).
+inline bool runs_On_Vector_Road(const Engine_Settings& s) {
+    const bool two_Drop_Kernel = s.variant != 0 && s.res_Code == 0;
+    return s.vector_Road && cpu_Has_Sse2() && s.ink_Set >= 1 && s.ink_Set <= 3 && !two_Drop_Kernel;
+}
+
 // Deterministic test levels.
 class Level_Source {
 public:
@@ -74,7 +100,8 @@ public:
         : engine_(create_Halftone_Engine(s.ink_Set, s.method, uint16_t(width), s.variant, s.res_Code, nullptr)),
           model_(int(s.ink_Set), int(s.method), width, engine_ ? engine_->rep : 1, s.table_Set, s.both_Passes,
                  s.shift_Color, s.shift_Other),
-          planes_(plane_Count(s.ink_Set)) {
+          planes_(plane_Count(s.ink_Set)),
+          settings_(s) {
         model_.variant = int(s.variant);
         model_.res_Code = int(s.res_Code);
         if (!engine_) return;
@@ -124,12 +151,24 @@ public:
             run_Row(in, y + int(seed % 7), x0, count);
             if (testing::Test::HasFatalFailure()) return;
         }
+        expect_Road_Taken();
+    }
+
+    // The rows so far ran on the road the settings call for: with the SSE2
+    // road all on it (a road that silently declines fails here).
+    void expect_Road_Taken() const {
+        if (!engine_ || !runs_On_Vector_Road(settings_)) return;
+        EXPECT_EQ(engine_->road_Passes[0], 0u) << "diffused plane passes on the scalar code";
+        if (diffuses_Pixels(settings_)) {
+            EXPECT_GT(engine_->road_Passes[1], 0u) << "no pass on the SSE2 road";
+        }
     }
 
 private:
     Halftone_Engine* engine_;
     model::Engine model_;
     int planes_;
+    Engine_Settings settings_;
 };
 
 #endif

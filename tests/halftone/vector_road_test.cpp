@@ -1,8 +1,11 @@
 // What the vector road accepts from a rule: the lane levels it lays out, and
 // the rules it leaves to the scalar code because its 16-bit lanes could not
-// follow them exactly.
+// follow them exactly; and the short step of both roads on white.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine_and_model.h"
 #include "halftone/diffusion.h"
 #include "halftone/halftone_tables.h"
 
@@ -57,4 +60,62 @@ TEST(Vector_Road, leaves_rules_it_cannot_follow_exactly_to_the_scalar_code) {
     EXPECT_FALSE(lay_Out_Lane_Levels(levels, Test_Rule{0, nullptr, Weight_Terms{-1, -1, -1, -1, 0, 0}}));
     EXPECT_FALSE(lay_Out_Lane_Levels(levels, Test_Rule{0, nullptr, Weight_Terms{-2, 0, 0, -1, 0, 0}}));
     EXPECT_FALSE(lay_Out_Lane_Levels(levels, Test_Rule{0, nullptr, Weight_Terms{0, 0, 0, 0, 0, 3}}));
+}
+
+namespace {
+
+// Rows of a page with ink in the middle: white rows, rows inked in pixels 16
+// to 47 (some over a partial span), then white rows until the ink's errors
+// settle, through the engine and the model side by side.
+struct White_Page {
+    static constexpr int width = 64;
+    Engine_And_Model pair;
+    Level_Source source{7};
+
+    explicit White_Page(const Engine_Settings& s) : pair(s, width) {}
+
+    std::vector<uint8_t> row(int planes, bool inked) {
+        std::vector<uint8_t> levels(size_t(planes) * width, 0);
+        if (!inked) return levels;
+        for (int p = 0; p < planes; ++p)
+            for (int x = 16; x < 48; ++x) levels[size_t(p) * width + x] = uint8_t(source.next() % 200);
+        return levels;
+    }
+    void run(int planes, int first_Row, int rows, bool inked) {
+        for (int y = first_Row; y < first_Row + rows; ++y) {
+            const bool partial = y % 3 == 2;
+            pair.run_Row(row(planes, inked), y, partial ? 5 : 0, partial ? 50 : width);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+};
+
+}  // namespace
+
+// White output bytes run on the short white step on both roads, before the
+// first ink and after it (errors still spreading on white), with the same bits
+// and the same state as the model, which steps every dot column in full.
+TEST(White_Columns, give_the_bits_and_state_of_the_full_step) {
+    for (bool vector : {false, true}) {
+        for (uint32_t ink_Set : {0u, 1u, 2u, 3u}) {
+            for (uint32_t method : {0u, 1u}) {
+                for (uint32_t res_Code : {0u, 5u}) {
+                    SCOPED_TRACE(testing::Message() << "vector " << vector << " ink set " << ink_Set << " method "
+                                                    << method << " res " << res_Code);
+                    const int16_t table_Set = res_Code == 0 ? 2 : 5, shift = res_Code == 0 ? 4 : 2;
+                    White_Page page({ink_Set, method, res_Code, table_Set, 0, shift, shift, vector});
+                    const Halftone_Engine& engine = *page.pair.engine();
+                    const int planes = plane_Count(ink_Set);
+                    page.run(planes, 0, 3, false);
+                    ASSERT_GT(engine.white_Columns, 0u);
+                    page.run(planes, 3, 6, true);
+                    const uint32_t white_Before = engine.white_Columns;
+                    page.run(planes, 9, 12, false);
+                    if (HasFatalFailure()) return;
+                    EXPECT_GT(engine.white_Columns, white_Before);
+                    page.pair.expect_Road_Taken();
+                }
+            }
+        }
+    }
 }

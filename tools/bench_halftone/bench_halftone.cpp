@@ -1,7 +1,8 @@
 // Prints the time the halftone engine takes per dot column per plane for each
-// ink set and method, on the scalar road and on the vector road (SSE2), on rows
-// of a smooth gradient with some texture, and that of a plain serpentine
-// Floyd-Steinberg over one plane for comparison.
+// ink set and method, on the scalar road and on the vector road (SSE2), and
+// the two-drop kernels, on rows of a smooth gradient with some texture, beside
+// the tight Floyd-Steinberg of the page benchmark over one plane. The page
+// benchmark (scripts/bench) times whole pages; this one shows the roads apart.
 #include <stdint.h>
 #include <stdio.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "halftone/halftone_engine.h"
+#include "tools/bench_page/tight_floyd_steinberg.h"
 
 namespace {
 
@@ -55,37 +57,18 @@ double time_Engine(uint32_t ink_Set, uint32_t method, uint32_t res_Code, uint32_
     return s * 1e9 / (double(rows) * width * planes);
 }
 
-// A tight serpentine Floyd-Steinberg over one 8-bit plane: 16-bit errors,
-// one-bit output.
+// The tight serpentine Floyd-Steinberg of the page benchmark over plane 0 of
+// the one-ink page, in ns per dot.
 double time_Floyd_Steinberg(const std::vector<uint8_t>& page) {
     std::vector<int16_t> err(width + 2);
     std::vector<uint8_t> out(width / 8);
     volatile uint8_t sink = 0;
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (int y = 0; y < rows; ++y) {
-            const uint8_t* in = &page[size_t(y) * width];
-            for (uint8_t& b : out) b = 0;
-            const int dir = y & 1 ? 1 : -1;
-            int x = dir > 0 ? 0 : width - 1;
-            int right = 0, below = 0, below_Behind = 0;
-            int16_t* e = &err[x + 1];
-            for (int n = 0; n < width; ++n, x += dir, e += dir) {
-                int v = in[x] * 16 + right + e[0];
-                const int hit = v > 2040;
-                out[x >> 3] = uint8_t(out[x >> 3] | ((0x80 >> (x & 7)) & -hit));
-                v -= 4080 & -hit;
-                const int v2 = v + v, v3 = v2 + v, v5 = v3 + v2, v7 = v5 + v2;
-                right = v7 >> 4;
-                e[-dir] = int16_t(below_Behind + (v3 >> 4));
-                below_Behind = below + (v5 >> 4);
-                below = v >> 4;
-            }
-            e[-dir] = int16_t(below_Behind);
-            sink = uint8_t(sink + out[0]);
-        }
-        return seconds_Since(start) * 1e9 / (double(rows) * width);
+    const auto start = std::chrono::steady_clock::now();
+    for (int y = 0; y < rows; ++y) {
+        tight_Floyd_Steinberg_Row(&page[size_t(y) * width], out.data(), err.data(), width, (y & 1) == 0);
+        sink = uint8_t(sink + out[0]);
     }
+    return seconds_Since(start) * 1e9 / (double(rows) * width);
 }
 
 }  // namespace
@@ -125,7 +108,7 @@ int main() {
                                                               cases[i].variant, v == 1, pages[cases[i].ink_Set]));
     }
     printf("%d dot columns x %d rows, ns per dot column per plane (best of %d rounds)\n", width, rows, rounds);
-    printf("  %-36s %6.2f\n", "plain Floyd-Steinberg, one plane", reference);
+    printf("  %-36s %6.2f\n", "tight Floyd-Steinberg, one plane", reference);
     printf("  %-36s %6s %6s\n", "", "scalar", "vector");
     for (int i = 0; i < case_Count; ++i) printf("  %-36s %6.2f %6.2f\n", cases[i].name, best[i][0], best[i][1]);
     return 0;
