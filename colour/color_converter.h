@@ -40,9 +40,9 @@ public:
 
 private:
     int16_t convert_Gray(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
-    int16_t convert_Three_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
-    int16_t convert_Four_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
-    int16_t convert_Six_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+    // Three, four and six inks: Planes grids, the cache in front of them.
+    template <uint32_t Planes>
+    int16_t convert_Grids(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
 
     uint32_t mode;
     const uint8_t* const* section_Table;  // not owned: the row converter's 256 section pointers
