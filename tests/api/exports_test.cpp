@@ -1,8 +1,6 @@
 // The exported functions as a front end calls them: order and results, job
 // ids, the formatter document from the control block's settings, ink counters,
 // the cartridge change, allocation failures and the error reports.
-#include <functional>
-
 #include "api_fixture.h"
 #include "colour/colour_table.h"
 #include "pipeline/print_job.h"
@@ -43,43 +41,55 @@ TEST_F(Api_Test, a_job_runs_in_order_and_reaches_the_formatter) {
     IPCdestroy_printer(&control);  // a second call does nothing
 }
 
-TEST_F(Api_Test, calls_out_of_order_fail_with_their_message) {
-    struct Case {
-        const char* name;
-        std::function<void(Api_Test*)> setup;
-        uint8_t (PELODRUN_CALL* call)(IPC_Control*);
-        const char* message;
-    };
-    const auto nothing = [](Api_Test* t) { t->create(); };
-    const auto job = [](Api_Test* t) { t->open_Job(); };
-    const auto page = [](Api_Test* t) { t->open_Page(); };
-    const auto ended = [](Api_Test* t) {
-        t->open_Job();
-        ASSERT_TRUE(IPCend_job(&t->control));
-    };
-    const Case cases[] = {
-        {"page before any job", nothing, IPCstart_page, start_Message},
-        {"band before any job", nothing, IPCsend_rgb_image, send_Message},
-        {"end page before any job", nothing, IPCend_page, end_Page_Message},
-        {"end job before any job", nothing, IPCend_job, end_Job_Message},
-        {"band before the page", job, IPCsend_rgb_image, send_Message},
-        {"end page before the page", job, IPCend_page, end_Page_Message},
-        {"second job", job, IPCcreate_job, create_Message},
-        {"second page", page, IPCstart_page, start_Message},
-        {"end job with the page open", page, IPCend_job, end_Job_Message},
-        {"cartridge change with the page open", page, IPCstart_cart_install, create_Message},
-        {"page after the job", ended, IPCstart_page, start_Message},
-        {"end job twice", ended, IPCend_job, end_Job_Message},
-    };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        c.setup(this);
-        seams::clear_Reports();
-        EXPECT_FALSE(c.call(&control)) << c.name;
-        EXPECT_EQ(messages(), Strings{c.message}) << c.name;
-    }
+namespace {
+
+// One call out of order: the state the front end has reached, the call it
+// makes next, and the message that call reports.
+struct Out_Of_Order_Case {
+    const char* name;
+    void (*reach_State)(Api_Test*);
+    uint8_t (PELODRUN_CALL* call)(IPC_Control*);
+    const char* message;
+};
+
+void printer_Only(Api_Test* t) { t->create(); }
+void job_Open(Api_Test* t) { t->open_Job(); }
+void page_Open(Api_Test* t) { t->open_Page(); }
+void job_Ended(Api_Test* t) {
+    t->open_Job();
+    ASSERT_TRUE(IPCend_job(&t->control));
 }
+
+const Out_Of_Order_Case out_Of_Order_Cases[] = {
+    {"page_before_any_job", printer_Only, IPCstart_page, start_Message},
+    {"band_before_any_job", printer_Only, IPCsend_rgb_image, send_Message},
+    {"end_page_before_any_job", printer_Only, IPCend_page, end_Page_Message},
+    {"end_job_before_any_job", printer_Only, IPCend_job, end_Job_Message},
+    {"band_before_the_page", job_Open, IPCsend_rgb_image, send_Message},
+    {"end_page_before_the_page", job_Open, IPCend_page, end_Page_Message},
+    {"second_job", job_Open, IPCcreate_job, create_Message},
+    {"second_page", page_Open, IPCstart_page, start_Message},
+    {"end_job_with_the_page_open", page_Open, IPCend_job, end_Job_Message},
+    {"cartridge_change_with_the_page_open", page_Open, IPCstart_cart_install, create_Message},
+    {"page_after_the_job", job_Ended, IPCstart_page, start_Message},
+    {"end_job_twice", job_Ended, IPCend_job, end_Job_Message},
+};
+
+class Out_Of_Order_Test : public Api_Test, public ::testing::WithParamInterface<Out_Of_Order_Case> {};
+
+}  // namespace
+
+TEST_P(Out_Of_Order_Test, the_call_fails_with_its_message) {
+    const Out_Of_Order_Case& c = GetParam();
+    c.reach_State(this);
+    if (HasFatalFailure()) return;
+    seams::clear_Reports();
+    EXPECT_FALSE(c.call(&control));
+    EXPECT_EQ(messages(), Strings{c.message});
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Out_Of_Order_Test, ::testing::ValuesIn(out_Of_Order_Cases),
+                         [](const ::testing::TestParamInfo<Out_Of_Order_Case>& info) { return info.param.name; });
 
 TEST_F(Api_Test, without_a_job_object_every_job_call_fails_with_its_message) {
     struct Case {
