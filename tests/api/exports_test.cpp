@@ -30,7 +30,7 @@ TEST_F(Api_Test, a_job_runs_in_order_and_reaches_the_formatter) {
     ASSERT_TRUE(IPCend_page(&control));
     EXPECT_EQ(control.image, nullptr);
     ASSERT_TRUE(IPCend_job(&control));
-    EXPECT_EQ(functions(), (std::vector<Function>{Function::Start_Doc, Function::Start_Page,
+    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::Start_Page,
                                                   Function::End_Page, Function::Get_Ink_Usage,
                                                   Function::End_Doc}));
     EXPECT_TRUE(messages().empty());
@@ -145,7 +145,7 @@ TEST_F(Api_Test, job_mode_4_is_refused_and_others_map_to_a_resolution) {
     for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{3, 4}, Case{0, 2}, Case{5, 2},
                           Case{0xFFFFFFFFu, 2}}) {
         ASSERT_TRUE(IPCcreate_job(&(control.job_Mode = c.job_Mode, control))) << c.job_Mode;
-        EXPECT_EQ(last(Function::Start_Doc)->document_Bytes[0x25], c.code) << c.job_Mode;
+        EXPECT_EQ(last_Call_Of(Function::Start_Doc)->document_Bytes[0x25], c.code) << c.job_Mode;
         ASSERT_TRUE(IPCend_job(&control));
     }
     garnotix_test::clear_Calls();
@@ -180,7 +180,7 @@ TEST_F(Api_Test, job_settings_fill_the_document) {
     std::memcpy(settings, job_Settings, 6);
     control.job_Option = 1;
     open_Job();
-    const uint8_t* d = last(Function::Start_Doc)->document_Bytes;
+    const uint8_t* d = last_Call_Of(Function::Start_Doc)->document_Bytes;
     EXPECT_EQ(d[0x20], 1u);
     EXPECT_EQ(d[0x28], 2u);
     EXPECT_EQ(d[0x1A], 3u);
@@ -201,7 +201,7 @@ TEST_F(Api_Test, job_settings_fill_the_document) {
         ASSERT_TRUE(IPCend_job(&control));
         control.job_Option = c.option;
         ASSERT_TRUE(IPCcreate_job(&control));
-        EXPECT_EQ(last(Function::Start_Doc)->document_Bytes[0x1F], c.code) << c.option;
+        EXPECT_EQ(last_Call_Of(Function::Start_Doc)->document_Bytes[0x1F], c.code) << c.option;
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(Api_Test, page_settings_fill_the_document) {
         control.paper_Source = c.paper_Source;
         control.media_Type = c.media_Type;
         ASSERT_TRUE(IPCstart_page(&control));
-        const uint8_t* d = last(Function::Start_Page)->document_Bytes;
+        const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
         EXPECT_EQ(d[0x22], c.size_Code) << c.paper_Size;
         EXPECT_EQ(d[0x23], c.source_Code) << c.paper_Source;
         EXPECT_EQ(d[0x24], c.type_Code) << c.media_Type;
@@ -237,7 +237,7 @@ TEST_F(Api_Test, page_takes_settings_ink_set_and_bounds_that_stay) {
     control.min_Left = 500;
     control.min_Top = 120;
     ASSERT_TRUE(IPCstart_page(&control));
-    const uint8_t* d = last(Function::Start_Page)->document_Bytes;
+    const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x20], 9u);
     EXPECT_EQ(d[0x2A], 4u);
     EXPECT_EQ(d[0x1D], 6u);
@@ -249,7 +249,7 @@ TEST_F(Api_Test, page_takes_settings_ink_set_and_bounds_that_stay) {
     control.min_Top = 0;
     control.ink_Set = 0;
     ASSERT_TRUE(IPCstart_page(&control));
-    d = last(Function::Start_Page)->document_Bytes;
+    d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x0C] | d[0x0D] << 8, 500);  // kept from the page before
     EXPECT_EQ(d[0x1D], 1u);
     uint32_t top = 0, bottom, left, right;
@@ -259,7 +259,7 @@ TEST_F(Api_Test, page_takes_settings_ink_set_and_bounds_that_stay) {
 
 TEST_F(Api_Test, default_bounds_reach_the_formatter_as_the_left_bound) {
     open_Page();
-    const uint8_t* d = last(Function::Start_Page)->document_Bytes;
+    const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x0C] | d[0x0D] << 8, 301);
 }
 
@@ -278,7 +278,7 @@ TEST_F(Api_Test, media_refusals_report_and_the_page_goes_on) {
     EXPECT_TRUE(IPCstart_page(&control));
     EXPECT_EQ(messages(), (Strings{"Error in Media::set_Size().", "Error in Media::set_Source().",
                                    "Error in Media::set_Type()."}));
-    const uint8_t* d = last(Function::Start_Page)->document_Bytes;
+    const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x22], 0u);
     EXPECT_EQ(d[0x23], 1u);
     EXPECT_EQ(d[0x24], 0u);
@@ -369,7 +369,7 @@ TEST_F(Api_Test, end_page_without_usable_cartridges_reports_no_ink) {
     ASSERT_TRUE(IPCend_cart_install(&control));
     ASSERT_TRUE(IPCcreate_job(&control));
     ASSERT_TRUE(IPCstart_page(&control));
-    EXPECT_EQ(last(Function::Start_Page)->document_Bytes[0x1D], 0u);
+    EXPECT_EQ(last_Call_Of(Function::Start_Page)->document_Bytes[0x1D], 0u);
     for (uint32_t& slot : control.ink_Used) slot = 0xEEEE;
     ASSERT_TRUE(IPCend_page(&control));
     for (uint32_t slot : control.ink_Used) EXPECT_EQ(slot, 0u);
@@ -380,7 +380,7 @@ TEST_F(Api_Test, cartridge_change_runs_in_a_document_of_its_own) {
     ASSERT_TRUE(IPCstart_cart_install(&control));
     EXPECT_EQ(control.job_Id, 1u);
     ASSERT_TRUE(IPCend_cart_install(&control));
-    EXPECT_EQ(functions(), (std::vector<Function>{Function::Start_Doc, Function::Install_Cartridge,
+    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::Install_Cartridge,
                                                   Function::Send_Cartridge_Home,
                                                   Function::End_Doc}));
     uint32_t type = 0;
@@ -399,7 +399,7 @@ TEST_F(Api_Test, cartridge_change_succeeds_even_when_the_install_is_refused) {
     EXPECT_TRUE(IPCstart_cart_install(&control));
     EXPECT_EQ(static_cast<Print_Job*>(control.print_Job)->get_State(), state_Job_Open);
     EXPECT_TRUE(IPCend_cart_install(&control));
-    EXPECT_EQ(functions(), (std::vector<Function>{Function::Start_Doc, Function::End_Doc}));
+    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::End_Doc}));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -407,7 +407,7 @@ TEST_F(Api_Test, cartridge_change_fails_with_the_job_when_the_document_is_refuse
     create();
     garnotix_test::force_Start_Doc_Answer(0);
     EXPECT_FALSE(IPCstart_cart_install(&control));
-    EXPECT_EQ(functions(), std::vector<Function>{Function::Start_Doc});
+    EXPECT_EQ(logged_Functions(), std::vector<Function>{Function::Start_Doc});
     EXPECT_FALSE(IPCend_cart_install(&control));
     EXPECT_EQ(messages(), (Strings{create_Message, end_Job_Message}));
 }
