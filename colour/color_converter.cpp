@@ -1,7 +1,8 @@
-// The colour converter's four conversions. Each walks the run with a signed
-// 16-bit counter (the end first + count taken as 16 bits) and one pointer per
-// plane. The grid conversions look the pixel up in the cache first; a miss
-// locates the grid cell, interpolates every plane's grid and refills the slot.
+// The colour converter's conversions: the grey curve, and one grid conversion
+// for three, four and six inks. Each walks the run with a signed 16-bit
+// counter (the end first + count taken as 16 bits) and one pointer per plane.
+// The grid conversion looks the pixel up in the cache first; a miss locates
+// the grid cell, interpolates every plane's grid and refills the slot.
 #include "colour/color_converter.h"
 
 #include <new>
@@ -28,9 +29,9 @@ int16_t Color_Converter::convert_Run(const uint8_t* pixels, uint32_t, uint32_t, 
 {
     switch (mode) {
     case 0: return convert_Gray(pixels, planes, first, count);
-    case 1: return convert_Three_Inks(pixels, planes, first, count);
-    case 2: return convert_Four_Inks(pixels, planes, first, count);
-    case 3: return convert_Six_Inks(pixels, planes, first, count);
+    case 1: return convert_Grids<3>(pixels, planes, first, count);
+    case 2: return convert_Grids<4>(pixels, planes, first, count);
+    case 3: return convert_Grids<6>(pixels, planes, first, count);
     default: return 1;
     }
 }
@@ -48,56 +49,22 @@ int16_t Color_Converter::convert_Gray(const uint8_t* pixels, uint8_t* planes, in
     return 1;
 }
 
-int16_t Color_Converter::convert_Three_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first,
-                                            int16_t count)
+// The grid conversion of 3, 4 or 6 planes. With the plane count fixed at
+// compile time, each loop over the planes unrolls (up to 6, the most planes)
+// into the straight-line steps of its ink set, as fast as a body written out
+// per ink set.
+template <uint32_t Planes>
+int16_t Color_Converter::convert_Grids(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count)
 {
-    const uint8_t* grid0 = section_Table[0];
-    const uint8_t* grid1 = grid0 + grid_Bytes;
-    const uint8_t* grid2 = grid1 + grid_Bytes;
-    const int16_t end = static_cast<int16_t>(first + count);
-    const uint8_t* pixel = pixels + 3 * first;
-    uint8_t* plane0 = planes + first;
-    uint8_t* plane1 = plane0 + plane_Stride;
-    uint8_t* plane2 = plane1 + plane_Stride;
-    uint32_t last_Key = cache_Empty;  // the previous pixel's colour: its levels are still in its slot
-    const uint8_t* levels = cache_Levels[0];
-    for (int16_t x = first; x < end; ++x, pixel += 3) {
-        const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
-        const uint32_t key = key_Of(r, g, b);
-        if (key != last_Key) {
-            last_Key = key;
-            const uint32_t s = slot_Of(r, g, b);
-            uint8_t* slot_Levels = cache_Levels[s];
-            levels = slot_Levels;
-            if (cache_Key[s] != key) {
-                cache_Key[s] = key;
-                Grid_Cell cell;
-                locate_Cell(r, g, b, cell);
-                slot_Levels[0] = interpolate_Grid(grid0, cell);
-                slot_Levels[1] = interpolate_Grid(grid1, cell);
-                slot_Levels[2] = interpolate_Grid(grid2, cell);
-            }
-        }
-        *plane0++ = levels[0];
-        *plane1++ = levels[1];
-        *plane2++ = levels[2];
+    const uint8_t* grid[Planes];
+    uint8_t* plane[Planes];
+#pragma GCC unroll 6
+    for (uint32_t p = 0; p < Planes; ++p) {
+        grid[p] = section_Table[0] + p * grid_Bytes;
+        plane[p] = planes + p * plane_Stride + first;
     }
-    return 1;
-}
-
-int16_t Color_Converter::convert_Four_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first,
-                                           int16_t count)
-{
-    const uint8_t* grid0 = section_Table[0];
-    const uint8_t* grid1 = grid0 + grid_Bytes;
-    const uint8_t* grid2 = grid1 + grid_Bytes;
-    const uint8_t* grid3 = grid2 + grid_Bytes;
     const int16_t end = static_cast<int16_t>(first + count);
     const uint8_t* pixel = pixels + 3 * first;
-    uint8_t* plane0 = planes + first;
-    uint8_t* plane1 = plane0 + plane_Stride;
-    uint8_t* plane2 = plane1 + plane_Stride;
-    uint8_t* plane3 = plane2 + plane_Stride;
     uint32_t last_Key = cache_Empty;  // the previous pixel's colour: its levels are still in its slot
     const uint8_t* levels = cache_Levels[0];
     for (int16_t x = first; x < end; ++x, pixel += 3) {
@@ -112,65 +79,12 @@ int16_t Color_Converter::convert_Four_Inks(const uint8_t* pixels, uint8_t* plane
                 cache_Key[s] = key;
                 Grid_Cell cell;
                 locate_Cell(r, g, b, cell);
-                slot_Levels[0] = interpolate_Grid(grid0, cell);
-                slot_Levels[1] = interpolate_Grid(grid1, cell);
-                slot_Levels[2] = interpolate_Grid(grid2, cell);
-                slot_Levels[3] = interpolate_Grid(grid3, cell);
+#pragma GCC unroll 6
+                for (uint32_t p = 0; p < Planes; ++p) slot_Levels[p] = interpolate_Grid(grid[p], cell);
             }
         }
-        *plane0++ = levels[0];
-        *plane1++ = levels[1];
-        *plane2++ = levels[2];
-        *plane3++ = levels[3];
-    }
-    return 1;
-}
-
-int16_t Color_Converter::convert_Six_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first,
-                                          int16_t count)
-{
-    const uint8_t* grid0 = section_Table[0];
-    const uint8_t* grid1 = grid0 + grid_Bytes;
-    const uint8_t* grid2 = grid1 + grid_Bytes;
-    const uint8_t* grid3 = grid2 + grid_Bytes;
-    const uint8_t* grid4 = grid3 + grid_Bytes;
-    const uint8_t* grid5 = grid4 + grid_Bytes;
-    const int16_t end = static_cast<int16_t>(first + count);
-    const uint8_t* pixel = pixels + 3 * first;
-    uint8_t* plane0 = planes + first;
-    uint8_t* plane1 = plane0 + plane_Stride;
-    uint8_t* plane2 = plane1 + plane_Stride;
-    uint8_t* plane3 = plane2 + plane_Stride;
-    uint8_t* plane4 = plane3 + plane_Stride;
-    uint8_t* plane5 = plane4 + plane_Stride;
-    uint32_t last_Key = cache_Empty;  // the previous pixel's colour: its levels are still in its slot
-    const uint8_t* levels = cache_Levels[0];
-    for (int16_t x = first; x < end; ++x, pixel += 3) {
-        const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
-        const uint32_t key = key_Of(r, g, b);
-        if (key != last_Key) {
-            last_Key = key;
-            const uint32_t s = slot_Of(r, g, b);
-            uint8_t* slot_Levels = cache_Levels[s];
-            levels = slot_Levels;
-            if (cache_Key[s] != key) {
-                cache_Key[s] = key;
-                Grid_Cell cell;
-                locate_Cell(r, g, b, cell);
-                slot_Levels[0] = interpolate_Grid(grid0, cell);
-                slot_Levels[1] = interpolate_Grid(grid1, cell);
-                slot_Levels[2] = interpolate_Grid(grid2, cell);
-                slot_Levels[3] = interpolate_Grid(grid3, cell);
-                slot_Levels[4] = interpolate_Grid(grid4, cell);
-                slot_Levels[5] = interpolate_Grid(grid5, cell);
-            }
-        }
-        *plane0++ = levels[0];
-        *plane1++ = levels[1];
-        *plane2++ = levels[2];
-        *plane3++ = levels[3];
-        *plane4++ = levels[4];
-        *plane5++ = levels[5];
+#pragma GCC unroll 6
+        for (uint32_t p = 0; p < Planes; ++p) *plane[p]++ = levels[p];
     }
     return 1;
 }

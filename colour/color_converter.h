@@ -40,13 +40,16 @@ public:
 
 private:
     int16_t convert_Gray(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
-    int16_t convert_Three_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
-    int16_t convert_Four_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
-    int16_t convert_Six_Inks(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+    // Three, four and six inks: Planes grids, the cache in front of them.
+    template <uint32_t Planes>
+    int16_t convert_Grids(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
 
     uint32_t mode;
     const uint8_t* const* section_Table;  // not owned: the row converter's 256 section pointers
-    uint8_t six_Bytes[6];                 // stored only; no conversion reads them
+    // The six setting bytes the converter is made with (0 from the row
+    // converter), kept with its other settings; the levels come from mode
+    // and the section alone.
+    uint8_t six_Bytes[6];
     // Unsigned: the planes of a band up to 65535 pixels wide lie that many
     // bytes apart, and a distance must never turn negative.
     uint16_t plane_Stride;
@@ -56,15 +59,17 @@ private:
 
 // mode: the ink set (0 curve, 1 three grids, 2 four grids, 3 six grids; other
 // values convert nothing). section_Table: 256 section pointers, referred to and
-// not copied; only entry 0 is read. six_Bytes: six stored bytes that no
-// conversion reads. plane_Stride: bytes between the starts of two output
-// planes. Null when memory is exhausted.
+// not copied; every pixel takes tag 0, so entry 0 is the section. six_Bytes:
+// six setting bytes kept with the converter (null keeps six zeros).
+// plane_Stride: bytes between the starts of two output planes. Null when
+// memory is exhausted.
 Color_Converter* create_Color_Converter(uint32_t mode, const uint8_t* const* section_Table,
                                         const uint8_t* six_Bytes, uint16_t plane_Stride);
 
 // Converts pixels first .. first + count - 1 (three bytes each) into the planes:
-// plane p of pixel x is planes[p * plane_Stride + x]. a, b and c are not read.
-// Always answers 1.
+// plane p of pixel x is planes[p * plane_Stride + x]. a, b and c are three
+// words reserved in the call (the row converter passes 0); the levels do not
+// depend on them. Always answers 1.
 int16_t convert_Pixels(Color_Converter* converter, const uint8_t* pixels, uint32_t a, uint32_t b,
                        uint32_t c, uint8_t* planes, int16_t first, int16_t count);
 

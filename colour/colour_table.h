@@ -12,7 +12,11 @@
 uint8_t find_Table(const uint8_t* directory, uint32_t* offset, uint32_t* second,
                    const int32_t* keys, int32_t key_Count);
 
-// The built-in directory of another block layout; nothing calls it.
+// The directory built into the system for the other block layout (six
+// curves, then four- and six-grid sections; builtin_table.cpp): the section
+// offset and length of the index tuple (i0 .. i4), false for a tuple outside
+// it. Kept beside find_Table as the look-up for blocks of that layout; pages
+// find their sections through the block's own directory.
 bool find_Builtin_Table(uint32_t* offset, uint32_t* length, uint32_t i2, uint32_t i1, uint32_t i3,
                         uint32_t i0, int16_t i4);
 

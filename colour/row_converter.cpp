@@ -46,7 +46,7 @@ bool Row_Converter::make_Planes(uint16_t width) {
 
     destroy_Color_Converter(converter);
     converter = nullptr;
-    if (plane_Count == 0) return true;  // nothing will ever be converted
+    if (plane_Count == 0) return true;  // an ink set without planes prints blank: no converter
     static const uint8_t no_Settings[6] = {0, 0, 0, 0, 0, 0};
     converter = create_Color_Converter(mode, section_Table, no_Settings, width);
     return converter != nullptr;

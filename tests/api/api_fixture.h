@@ -13,17 +13,14 @@
 #include "api/pelodrun.h"
 #include "formatter/garnotix_test.h"
 #include "pipeline/printer.h"
+#include "support/formatter_log.h"
 #include "support/seams.h"
 #include "support/test_data.h"
 
-using garnotix_test::Function;
-
-class Api_Test : public ::testing::Test {
+class Api_Test : public Formatter_Test {
 public:
     void SetUp() override {
-        seams::reset_All();
-        garnotix_test::clear_Calls();
-        garnotix_test::clear_Forced_Answers();
+        Formatter_Test::SetUp();
         std::memset(&control, 0, sizeof control);
         std::memset(pixels, 255, sizeof pixels);  // white: the bands send no rows
         ASSERT_FALSE(test_data::default_Block().empty());
@@ -42,25 +39,11 @@ public:
     }
     void TearDown() override {
         IPCdestroy_printer(&control);
-        seams::reset_All();
-        garnotix_test::stop_Log();
-        garnotix_test::clear_Forced_Answers();
+        Formatter_Test::TearDown();
     }
 
     Printer* printer() { return static_cast<Printer*>(control.printer); }
 
-    std::vector<Function> functions() const {
-        std::vector<Function> list;
-        for (const auto& call : garnotix_test::calls()) list.push_back(call.function);
-        return list;
-    }
-    const garnotix_test::Call* last(Function function) const {
-        const auto& calls = garnotix_test::calls();
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
-            if (it->function == function) return &*it;
-        }
-        return nullptr;
-    }
     std::vector<std::string> messages() const {
         std::vector<std::string> list;
         for (const auto& report : seams::reports()) {

@@ -183,7 +183,7 @@ TEST_P(Empty_Resource_Test, the_page_refuses_the_empty_block_with_the_band_messa
     control.bytes_Per_Row = 16 * 3;
     EXPECT_FALSE(IPCsend_rgb_image(&control));
     EXPECT_EQ(messages(), std::vector<std::string>{"Error in Print_Job::Send_Image()."});
-    EXPECT_EQ(last(Function::Output_Strip), nullptr);
+    EXPECT_EQ(last_Call_Of(Function::Output_Strip), nullptr);
     EXPECT_TRUE(IPCend_page(&control));
     EXPECT_TRUE(IPCend_job(&control));
 }

@@ -1,8 +1,6 @@
 // The exported functions as a front end calls them: order and results, job
 // ids, the formatter document from the control block's settings, ink counters,
 // the cartridge change, allocation failures and the error reports.
-#include <functional>
-
 #include "api_fixture.h"
 #include "colour/colour_table.h"
 #include "pipeline/print_job.h"
@@ -32,7 +30,7 @@ TEST_F(Api_Test, a_job_runs_in_order_and_reaches_the_formatter) {
     ASSERT_TRUE(IPCend_page(&control));
     EXPECT_EQ(control.image, nullptr);
     ASSERT_TRUE(IPCend_job(&control));
-    EXPECT_EQ(functions(), (std::vector<Function>{Function::Start_Doc, Function::Start_Page,
+    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::Start_Page,
                                                   Function::End_Page, Function::Get_Ink_Usage,
                                                   Function::End_Doc}));
     EXPECT_TRUE(messages().empty());
@@ -43,43 +41,55 @@ TEST_F(Api_Test, a_job_runs_in_order_and_reaches_the_formatter) {
     IPCdestroy_printer(&control);  // a second call does nothing
 }
 
-TEST_F(Api_Test, calls_out_of_order_fail_with_their_message) {
-    struct Case {
-        const char* name;
-        std::function<void(Api_Test*)> setup;
-        uint8_t (PELODRUN_CALL* call)(IPC_Control*);
-        const char* message;
-    };
-    const auto nothing = [](Api_Test* t) { t->create(); };
-    const auto job = [](Api_Test* t) { t->open_Job(); };
-    const auto page = [](Api_Test* t) { t->open_Page(); };
-    const auto ended = [](Api_Test* t) {
-        t->open_Job();
-        ASSERT_TRUE(IPCend_job(&t->control));
-    };
-    const Case cases[] = {
-        {"page before any job", nothing, IPCstart_page, start_Message},
-        {"band before any job", nothing, IPCsend_rgb_image, send_Message},
-        {"end page before any job", nothing, IPCend_page, end_Page_Message},
-        {"end job before any job", nothing, IPCend_job, end_Job_Message},
-        {"band before the page", job, IPCsend_rgb_image, send_Message},
-        {"end page before the page", job, IPCend_page, end_Page_Message},
-        {"second job", job, IPCcreate_job, create_Message},
-        {"second page", page, IPCstart_page, start_Message},
-        {"end job with the page open", page, IPCend_job, end_Job_Message},
-        {"cartridge change with the page open", page, IPCstart_cart_install, create_Message},
-        {"page after the job", ended, IPCstart_page, start_Message},
-        {"end job twice", ended, IPCend_job, end_Job_Message},
-    };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        c.setup(this);
-        seams::clear_Reports();
-        EXPECT_FALSE(c.call(&control)) << c.name;
-        EXPECT_EQ(messages(), Strings{c.message}) << c.name;
-    }
+namespace {
+
+// One call out of order: the state the front end has reached, the call it
+// makes next, and the message that call reports.
+struct Out_Of_Order_Case {
+    const char* name;
+    void (*reach_State)(Api_Test*);
+    uint8_t (PELODRUN_CALL* call)(IPC_Control*);
+    const char* message;
+};
+
+void printer_Only(Api_Test* t) { t->create(); }
+void job_Open(Api_Test* t) { t->open_Job(); }
+void page_Open(Api_Test* t) { t->open_Page(); }
+void job_Ended(Api_Test* t) {
+    t->open_Job();
+    ASSERT_TRUE(IPCend_job(&t->control));
 }
+
+const Out_Of_Order_Case out_Of_Order_Cases[] = {
+    {"page_before_any_job", printer_Only, IPCstart_page, start_Message},
+    {"band_before_any_job", printer_Only, IPCsend_rgb_image, send_Message},
+    {"end_page_before_any_job", printer_Only, IPCend_page, end_Page_Message},
+    {"end_job_before_any_job", printer_Only, IPCend_job, end_Job_Message},
+    {"band_before_the_page", job_Open, IPCsend_rgb_image, send_Message},
+    {"end_page_before_the_page", job_Open, IPCend_page, end_Page_Message},
+    {"second_job", job_Open, IPCcreate_job, create_Message},
+    {"second_page", page_Open, IPCstart_page, start_Message},
+    {"end_job_with_the_page_open", page_Open, IPCend_job, end_Job_Message},
+    {"cartridge_change_with_the_page_open", page_Open, IPCstart_cart_install, create_Message},
+    {"page_after_the_job", job_Ended, IPCstart_page, start_Message},
+    {"end_job_twice", job_Ended, IPCend_job, end_Job_Message},
+};
+
+class Out_Of_Order_Test : public Api_Test, public ::testing::WithParamInterface<Out_Of_Order_Case> {};
+
+}  // namespace
+
+TEST_P(Out_Of_Order_Test, the_call_fails_with_its_message) {
+    const Out_Of_Order_Case& c = GetParam();
+    c.reach_State(this);
+    if (HasFatalFailure()) return;
+    seams::clear_Reports();
+    EXPECT_FALSE(c.call(&control));
+    EXPECT_EQ(messages(), Strings{c.message});
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Out_Of_Order_Test, ::testing::ValuesIn(out_Of_Order_Cases),
+                         [](const ::testing::TestParamInfo<Out_Of_Order_Case>& info) { return info.param.name; });
 
 TEST_F(Api_Test, without_a_job_object_every_job_call_fails_with_its_message) {
     struct Case {
@@ -135,7 +145,7 @@ TEST_F(Api_Test, job_mode_4_is_refused_and_others_map_to_a_resolution) {
     for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{3, 4}, Case{0, 2}, Case{5, 2},
                           Case{0xFFFFFFFFu, 2}}) {
         ASSERT_TRUE(IPCcreate_job(&(control.job_Mode = c.job_Mode, control))) << c.job_Mode;
-        EXPECT_EQ(last(Function::Start_Doc)->document_Bytes[0x25], c.code) << c.job_Mode;
+        EXPECT_EQ(last_Call_Of(Function::Start_Doc)->document_Bytes[0x25], c.code) << c.job_Mode;
         ASSERT_TRUE(IPCend_job(&control));
     }
     garnotix_test::clear_Calls();
@@ -170,7 +180,7 @@ TEST_F(Api_Test, job_settings_fill_the_document) {
     std::memcpy(settings, job_Settings, 6);
     control.job_Option = 1;
     open_Job();
-    const uint8_t* d = last(Function::Start_Doc)->document_Bytes;
+    const uint8_t* d = last_Call_Of(Function::Start_Doc)->document_Bytes;
     EXPECT_EQ(d[0x20], 1u);
     EXPECT_EQ(d[0x28], 2u);
     EXPECT_EQ(d[0x1A], 3u);
@@ -191,7 +201,7 @@ TEST_F(Api_Test, job_settings_fill_the_document) {
         ASSERT_TRUE(IPCend_job(&control));
         control.job_Option = c.option;
         ASSERT_TRUE(IPCcreate_job(&control));
-        EXPECT_EQ(last(Function::Start_Doc)->document_Bytes[0x1F], c.code) << c.option;
+        EXPECT_EQ(last_Call_Of(Function::Start_Doc)->document_Bytes[0x1F], c.code) << c.option;
     }
 }
 
@@ -210,7 +220,7 @@ TEST_F(Api_Test, page_settings_fill_the_document) {
         control.paper_Source = c.paper_Source;
         control.media_Type = c.media_Type;
         ASSERT_TRUE(IPCstart_page(&control));
-        const uint8_t* d = last(Function::Start_Page)->document_Bytes;
+        const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
         EXPECT_EQ(d[0x22], c.size_Code) << c.paper_Size;
         EXPECT_EQ(d[0x23], c.source_Code) << c.paper_Source;
         EXPECT_EQ(d[0x24], c.type_Code) << c.media_Type;
@@ -227,7 +237,7 @@ TEST_F(Api_Test, page_takes_settings_ink_set_and_bounds_that_stay) {
     control.min_Left = 500;
     control.min_Top = 120;
     ASSERT_TRUE(IPCstart_page(&control));
-    const uint8_t* d = last(Function::Start_Page)->document_Bytes;
+    const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x20], 9u);
     EXPECT_EQ(d[0x2A], 4u);
     EXPECT_EQ(d[0x1D], 6u);
@@ -239,7 +249,7 @@ TEST_F(Api_Test, page_takes_settings_ink_set_and_bounds_that_stay) {
     control.min_Top = 0;
     control.ink_Set = 0;
     ASSERT_TRUE(IPCstart_page(&control));
-    d = last(Function::Start_Page)->document_Bytes;
+    d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x0C] | d[0x0D] << 8, 500);  // kept from the page before
     EXPECT_EQ(d[0x1D], 1u);
     uint32_t top = 0, bottom, left, right;
@@ -249,7 +259,7 @@ TEST_F(Api_Test, page_takes_settings_ink_set_and_bounds_that_stay) {
 
 TEST_F(Api_Test, default_bounds_reach_the_formatter_as_the_left_bound) {
     open_Page();
-    const uint8_t* d = last(Function::Start_Page)->document_Bytes;
+    const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x0C] | d[0x0D] << 8, 301);
 }
 
@@ -268,7 +278,7 @@ TEST_F(Api_Test, media_refusals_report_and_the_page_goes_on) {
     EXPECT_TRUE(IPCstart_page(&control));
     EXPECT_EQ(messages(), (Strings{"Error in Media::set_Size().", "Error in Media::set_Source().",
                                    "Error in Media::set_Type()."}));
-    const uint8_t* d = last(Function::Start_Page)->document_Bytes;
+    const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x22], 0u);
     EXPECT_EQ(d[0x23], 1u);
     EXPECT_EQ(d[0x24], 0u);
@@ -359,7 +369,7 @@ TEST_F(Api_Test, end_page_without_usable_cartridges_reports_no_ink) {
     ASSERT_TRUE(IPCend_cart_install(&control));
     ASSERT_TRUE(IPCcreate_job(&control));
     ASSERT_TRUE(IPCstart_page(&control));
-    EXPECT_EQ(last(Function::Start_Page)->document_Bytes[0x1D], 0u);
+    EXPECT_EQ(last_Call_Of(Function::Start_Page)->document_Bytes[0x1D], 0u);
     for (uint32_t& slot : control.ink_Used) slot = 0xEEEE;
     ASSERT_TRUE(IPCend_page(&control));
     for (uint32_t slot : control.ink_Used) EXPECT_EQ(slot, 0u);
@@ -370,7 +380,7 @@ TEST_F(Api_Test, cartridge_change_runs_in_a_document_of_its_own) {
     ASSERT_TRUE(IPCstart_cart_install(&control));
     EXPECT_EQ(control.job_Id, 1u);
     ASSERT_TRUE(IPCend_cart_install(&control));
-    EXPECT_EQ(functions(), (std::vector<Function>{Function::Start_Doc, Function::Install_Cartridge,
+    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::Install_Cartridge,
                                                   Function::Send_Cartridge_Home,
                                                   Function::End_Doc}));
     uint32_t type = 0;
@@ -389,7 +399,7 @@ TEST_F(Api_Test, cartridge_change_succeeds_even_when_the_install_is_refused) {
     EXPECT_TRUE(IPCstart_cart_install(&control));
     EXPECT_EQ(static_cast<Print_Job*>(control.print_Job)->get_State(), state_Job_Open);
     EXPECT_TRUE(IPCend_cart_install(&control));
-    EXPECT_EQ(functions(), (std::vector<Function>{Function::Start_Doc, Function::End_Doc}));
+    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::End_Doc}));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -397,7 +407,7 @@ TEST_F(Api_Test, cartridge_change_fails_with_the_job_when_the_document_is_refuse
     create();
     garnotix_test::force_Start_Doc_Answer(0);
     EXPECT_FALSE(IPCstart_cart_install(&control));
-    EXPECT_EQ(functions(), std::vector<Function>{Function::Start_Doc});
+    EXPECT_EQ(logged_Functions(), std::vector<Function>{Function::Start_Doc});
     EXPECT_FALSE(IPCend_cart_install(&control));
     EXPECT_EQ(messages(), (Strings{create_Message, end_Job_Message}));
 }

@@ -53,14 +53,27 @@ std::string print_Inked_Page(const inked_page::Case& c, const std::vector<uint8_
     return ok ? captured.bytes : std::string();
 }
 
+class Inked_Page : public ::testing::TestWithParam<inked_page::Case> {};
+
+// The case's name as a test name: every run of other characters becomes one '_'.
+std::string test_Name(const ::testing::TestParamInfo<inked_page::Case>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) {
+        const char ch = *p;
+        const bool word = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (word) name += ch;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    return name;
+}
+
 }  // namespace
 
-TEST(Inked_Page, every_case_reaches_the_sink_with_its_hash) {
-    const std::vector<uint8_t> block = inked_page::make_Block(inked_page::block_Seed);
-    for (const inked_page::Case& c : inked_page::cases) {
-        const std::string bytes = print_Inked_Page(c, block);
-        ASSERT_FALSE(bytes.empty()) << c.name;
-        EXPECT_EQ(inked_page::hash(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), c.sink_Hash)
-            << c.name;
-    }
+TEST_P(Inked_Page, the_page_reaches_the_sink_with_its_hash) {
+    const inked_page::Case& c = GetParam();
+    const std::string bytes = print_Inked_Page(c, inked_page::make_Block(inked_page::block_Seed));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(inked_page::hash(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), c.sink_Hash);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shared_Cases, Inked_Page, ::testing::ValuesIn(inked_page::cases), test_Name);

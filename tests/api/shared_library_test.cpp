@@ -13,6 +13,7 @@
 #include "api/pelodrun.h"
 #include "api/printer_settings.h"
 #include "formatter/garnotix_test.h"
+#include "support/formatter_log.h"
 #include "support/test_data.h"
 
 namespace {
@@ -109,14 +110,11 @@ TEST(Shared_Library, runs_a_job_through_the_loaded_functions) {
     destroy_Printer(&control);
     EXPECT_EQ(control.printer, nullptr);
 
-    using garnotix_test::Function;
-    std::vector<Function> seen;
-    for (const auto& call : garnotix_test::calls()) seen.push_back(call.function);
-    EXPECT_EQ(seen, (std::vector<Function>{Function::Start_Doc, Function::Start_Page,
-                                           Function::End_Page, Function::Get_Ink_Usage,
-                                           Function::End_Doc, Function::Start_Doc,
-                                           Function::Install_Cartridge,
-                                           Function::Send_Cartridge_Home, Function::End_Doc}));
+    EXPECT_EQ(logged_Functions(),
+              (std::vector<Function>{Function::Start_Doc, Function::Start_Page, Function::End_Page,
+                                     Function::Get_Ink_Usage, Function::End_Doc, Function::Start_Doc,
+                                     Function::Install_Cartridge, Function::Send_Cartridge_Home,
+                                     Function::End_Doc}));
     garnotix_test::stop_Log();
     dlclose(library);
 }

@@ -10,11 +10,11 @@
 #include "api/pelodrun.h"
 #include "formatter/garnotix_test.h"
 #include "support/data_module_support.h"
+#include "support/formatter_log.h"
 #include "support/seams.h"
 #include "support/test_data.h"
 
 using garnotix_test::Call;
-using garnotix_test::Function;
 
 namespace {
 
@@ -28,12 +28,10 @@ struct Rgb {
 };
 constexpr Rgb white{255, 255, 255}, black{0, 0, 0};
 
-class Page_Test : public ::testing::Test {
+class Page_Test : public Formatter_Test {
 protected:
     void SetUp() override {
-        seams::reset_All();
-        garnotix_test::clear_Calls();
-        garnotix_test::clear_Forced_Answers();
+        Formatter_Test::SetUp();
         memset(&control, 0, sizeof control);
         module = test_data::path("pelodrun_colour.dll");
         control.table_Path = module.c_str();
@@ -46,8 +44,7 @@ protected:
     }
     void TearDown() override {
         IPCdestroy_printer(&control);
-        seams::reset_All();
-        garnotix_test::stop_Log();
+        Formatter_Test::TearDown();
     }
 
     void open_Page() {
@@ -80,17 +77,6 @@ protected:
         return send_Band(y, rows, width, [c](uint32_t, uint32_t) { return c; }, x);
     }
 
-    static std::vector<Call> strips() {
-        std::vector<Call> list;
-        for (const Call& call : garnotix_test::calls())
-            if (call.function == Function::Output_Strip) list.push_back(call);
-        return list;
-    }
-    static std::vector<int32_t> strip_Rows() {
-        std::vector<int32_t> rows;
-        for (const Call& call : strips()) rows.push_back(call.row);
-        return rows;
-    }
     std::vector<std::string> messages() const {
         std::vector<std::string> list;
         for (const auto& report : seams::reports()) list.push_back(report.message);
@@ -612,9 +598,8 @@ TEST_F(Page_Test, no_memory_for_the_line_buffer_fails_the_page) {
     EXPECT_FALSE(IPCstart_page(&control));
     seams::stop_Failing_Allocations();
     // The formatter page was opened and closed again.
-    std::vector<Function> seen;
-    for (const Call& call : garnotix_test::calls()) seen.push_back(call.function);
-    EXPECT_EQ(seen, (std::vector<Function>{Function::Start_Page, Function::End_Page, Function::Get_Ink_Usage}));
+    EXPECT_EQ(logged_Functions(),
+              (std::vector<Function>{Function::Start_Page, Function::End_Page, Function::Get_Ink_Usage}));
     EXPECT_TRUE(IPCstart_page(&control));
 }
 

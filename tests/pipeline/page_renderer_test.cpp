@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "colour_blocks.h"
-#include "formatter_log.h"
 #include "pipeline/line_buffer.h"
 #include "pipeline/page_renderer.h"
 #include "pipeline/paper_tables.h"
 #include "pipeline/printer.h"
 #include "pipeline/rgb_image.h"
+#include "support/formatter_log.h"
 #include "support/seams.h"
 
 using garnotix_test::Call;
@@ -42,19 +42,6 @@ public:
     uint32_t converter_Answer;
     std::vector<uint16_t> converted;
 };
-
-std::vector<Call> strips() {
-    std::vector<Call> list;
-    for (const Call& call : garnotix_test::calls())
-        if (call.function == Function::Output_Strip) list.push_back(call);
-    return list;
-}
-
-std::vector<int32_t> strip_Rows() {
-    std::vector<int32_t> rows;
-    for (const Call& call : strips()) rows.push_back(call.row);
-    return rows;
-}
 
 std::vector<const Pending_Image*> pending(const Page_Renderer& renderer) {
     std::vector<const Pending_Image*> list;

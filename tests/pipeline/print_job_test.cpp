@@ -5,11 +5,11 @@
 #include <string>
 #include <tuple>
 
-#include "formatter_log.h"
 #include "pipeline/page_renderer.h"
 #include "pipeline/print_job.h"
 #include "pipeline/printer.h"
 #include "pipeline/rgb_image.h"
+#include "support/formatter_log.h"
 #include "support/seams.h"
 
 namespace {

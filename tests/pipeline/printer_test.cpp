@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "formatter_log.h"
 #include "pipeline/printer.h"
+#include "support/formatter_log.h"
 #include "support/seams.h"
 
 namespace {

@@ -96,6 +96,10 @@ inline std::vector<uint8_t> band(uint32_t index) {
 
 // One job of the page: its settings and the FNV-1a hash of the sink's bytes
 // (every plane as the formatter writes it at the end of the page).
+// Values as the front end sets them: job_Mode 1, 2, 3 for 300, 600, 1200 dpi;
+// page_Method 1 threshold-modulated diffusion, 2 plain diffusion, 3 and 4
+// ordered dither with matrix 0 and 1 (ordered dither prints only below 1200
+// dpi, and six inks always diffuse).
 struct Case {
     const char* name;  // printed by the tests on a mismatch
     uint32_t job_Mode;
@@ -112,6 +116,16 @@ constexpr Case cases[] = {
     {"four inks, 300 dpi", 1, 2, 1, 2841821869u},
     {"four inks, 1200 dpi", 3, 2, 1, 599131673u},
     {"six inks, 1200 dpi", 3, 3, 1, 391281614u},
+    {"four inks, 600 dpi, ordered dither, matrix 0", 2, 2, 3, 105450925u},
+    {"four inks, 600 dpi, ordered dither, matrix 1", 2, 2, 4, 1186159525u},
+    {"four inks, 300 dpi, ordered dither, matrix 0", 1, 2, 3, 3539344773u},
+    {"four inks, 300 dpi, ordered dither, matrix 1", 1, 2, 4, 190150249u},
+    {"three inks, 600 dpi, ordered dither, matrix 0", 2, 1, 3, 242802418u},
+    {"three inks, 600 dpi, ordered dither, matrix 1", 2, 1, 4, 628052447u},
+    {"one ink, 600 dpi, ordered dither, matrix 0", 2, 0, 3, 1739432329u},
+    {"one ink, 600 dpi, ordered dither, matrix 1", 2, 0, 4, 4190107879u},
+    {"one ink, 300 dpi, ordered dither, matrix 0", 1, 0, 3, 2793672103u},
+    {"one ink, 300 dpi, ordered dither, matrix 1", 1, 0, 4, 595881041u},
 };
 
 // Sends the page's bands through `send` (IPCsend_rgb_image as the front end

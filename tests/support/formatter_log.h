@@ -1,9 +1,10 @@
-// Helpers over the substitute formatter's call log for the pipeline tests,
-// and the fixture that keeps the log on while a test runs.
-#ifndef PELODRUN_TESTS_PIPELINE_FORMATTER_LOG_H
-#define PELODRUN_TESTS_PIPELINE_FORMATTER_LOG_H
+// Helpers over the substitute formatter's call log for the pipeline, export
+// and page tests, and the fixture that keeps the log on while a test runs.
+#ifndef PELODRUN_TESTS_SUPPORT_FORMATTER_LOG_H
+#define PELODRUN_TESTS_SUPPORT_FORMATTER_LOG_H
 
 #include <gtest/gtest.h>
+#include <stdint.h>
 
 #include <vector>
 
@@ -24,6 +25,20 @@ inline const garnotix_test::Call* last_Call_Of(Function function) {
         if (it->function == function) return &*it;
     }
     return nullptr;
+}
+
+// The logged FCOutputStrip calls, in order, and their row numbers.
+inline std::vector<garnotix_test::Call> strips() {
+    std::vector<garnotix_test::Call> list;
+    for (const garnotix_test::Call& call : garnotix_test::calls())
+        if (call.function == Function::Output_Strip) list.push_back(call);
+    return list;
+}
+
+inline std::vector<int32_t> strip_Rows() {
+    std::vector<int32_t> rows;
+    for (const garnotix_test::Call& call : strips()) rows.push_back(call.row);
+    return rows;
 }
 
 // A fixture that starts every test with clean seams, normal formatter answers
