@@ -36,9 +36,7 @@ Rgb_Image* image_Of(const IPC_Control* control) {
 }
 
 // A job call needs both objects: the job forwards to the printer.
-bool has_Objects(const IPC_Control* control) {
-    return control->print_Job != nullptr && control->printer != nullptr;
-}
+bool has_Objects(const IPC_Control* control) { return control->print_Job != nullptr && control->printer != nullptr; }
 
 bool result_Of(uint32_t code, const char* message) {
     if (code == 0) return true;
@@ -78,8 +76,7 @@ PELODRUN_API uint8_t PELODRUN_CALL IPCcreate_printer(IPC_Control* control) {
     uint32_t table_Size = block_Size_Unknown;
     if (!control->color_Table && !load_Color_Table(control, &table_Size)) return 0;
     control->aux_Table = nullptr;
-    Printer* printer = new (std::nothrow) Printer(control->color_Table, control->aux_Table,
-                                                  table_Size);
+    Printer* printer = new (std::nothrow) Printer(control->color_Table, control->aux_Table, table_Size);
     control->printer = printer;
     if (!printer) {
         control->print_Job = nullptr;
@@ -141,8 +138,7 @@ PELODRUN_API uint8_t PELODRUN_CALL IPCstart_page(IPC_Control* control) {
 
 PELODRUN_API uint8_t PELODRUN_CALL IPCsend_rgb_image(IPC_Control* control) {
     if (!control) return 0;
-    const Band_Descriptor band = {static_cast<uint16_t>(control->rows),
-                                  static_cast<uint16_t>(control->width),
+    const Band_Descriptor band = {static_cast<uint16_t>(control->rows), static_cast<uint16_t>(control->width),
                                   static_cast<uint16_t>(control->bytes_Per_Row), control->pixels};
     uint32_t code = send_Image_No_Renderer;
     if (has_Objects(control)) {
@@ -155,16 +151,14 @@ PELODRUN_API uint8_t PELODRUN_CALL IPCsend_rgb_image(IPC_Control* control) {
             image->reset_Image(band);
         }
         image->set_Color_Option(map_Color_Option(control->color_Option));
-        code = job_Of(control)->Send_Image(control->job_Id, image, control->image_X,
-                                           control->image_Y);
+        code = job_Of(control)->Send_Image(control->job_Id, image, control->image_X, control->image_Y);
     }
     return result_Of(code, message_Send_Image);
 }
 
 PELODRUN_API uint8_t PELODRUN_CALL IPCend_page(IPC_Control* control) {
     if (!control) return 0;
-    const uint32_t code =
-        has_Objects(control) ? job_Of(control)->End_Page(control->job_Id) : end_Page_No_Renderer;
+    const uint32_t code = has_Objects(control) ? job_Of(control)->End_Page(control->job_Id) : end_Page_No_Renderer;
     delete static_cast<Image_Source*>(control->image);
     control->image = nullptr;
     if (!result_Of(code, message_End_Page)) return 0;
@@ -174,16 +168,14 @@ PELODRUN_API uint8_t PELODRUN_CALL IPCend_page(IPC_Control* control) {
 
 PELODRUN_API uint8_t PELODRUN_CALL IPCend_job(IPC_Control* control) {
     if (!control) return 0;
-    const uint32_t code =
-        has_Objects(control) ? job_Of(control)->End_Job(control->job_Id) : end_Job_No_Job;
+    const uint32_t code = has_Objects(control) ? job_Of(control)->End_Job(control->job_Id) : end_Job_No_Job;
     return result_Of(code, message_End_Job);
 }
 
 PELODRUN_API uint8_t PELODRUN_CALL IPCstart_cart_install(IPC_Control* control) {
     if (!IPCcreate_job(control)) return 0;
     // A refused install leaves the job open; IPCend_cart_install still closes it.
-    job_Of(control)->Start_Cartridge_Install(control->job_Id, install_Holder, install_Type,
-                                             install_Mode);
+    job_Of(control)->Start_Cartridge_Install(control->job_Id, install_Holder, install_Type, install_Mode);
     return 1;
 }
 

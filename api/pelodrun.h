@@ -186,8 +186,7 @@
 #elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define PELODRUN_STATIC_CHECK(condition, name) _Static_assert(condition, #name)
 #else
-#define PELODRUN_STATIC_CHECK(condition, name) \
-    typedef char pelodrun_check_##name[(condition) ? 1 : -1]
+#define PELODRUN_STATIC_CHECK(condition, name) typedef char pelodrun_check_##name[(condition) ? 1 : -1]
 #endif
 
 #ifdef __cplusplus

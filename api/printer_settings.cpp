@@ -5,9 +5,7 @@
 #include "api/value_maps.h"
 #include "pipeline/printer.h"
 
-void set_Setting_Bytes(Printer* printer, const uint8_t* six_Bytes) {
-    printer->set_Setting_Bytes(six_Bytes);
-}
+void set_Setting_Bytes(Printer* printer, const uint8_t* six_Bytes) { printer->set_Setting_Bytes(six_Bytes); }
 
 void apply_Ink_Set(Printer* printer, uint32_t raw_Ink_Set) {
     printer->get_Cartridge_Set().set_Ink_Set(map_Ink_Set(raw_Ink_Set));
@@ -38,9 +36,7 @@ void copy_Ink_Used(const Printer* printer, uint32_t raw_Ink_Set, uint32_t* ink_U
     uint32_t ink_Set = raw_Ink_Set;
     if (ink_Set > 3) ink_Set = printer->get_Cartridge_Set().get_Ink_Set();
     switch (ink_Set) {
-        case 0:
-            ink_Used[3] = printer->get_Ink_Used(3);
-            break;
+        case 0: ink_Used[3] = printer->get_Ink_Used(3); break;
         case 1:
             for (uint32_t k = 0; k < 3; ++k) ink_Used[k] = printer->get_Ink_Used(k);
             break;

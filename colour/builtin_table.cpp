@@ -8,6 +8,9 @@
 //   base / size: i1 1 and 2 -> 1536 / 19652, i1 3 -> 709008 / 29478.
 #include "colour/builtin_table.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 const uint32_t builtin_Section_Offset[4][4][6][2][3] = {
     {  // i0 = 0
         {  // i1 = 0: curves

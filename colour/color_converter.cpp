@@ -9,9 +9,8 @@
 
 #include "colour/grid_cell.h"
 
-Color_Converter::Color_Converter(uint32_t mode, const uint8_t* const* section_Table,
-                                 const uint8_t* six_Bytes, uint16_t plane_Stride)
-{
+Color_Converter::Color_Converter(uint32_t mode, const uint8_t* const* section_Table, const uint8_t* six_Bytes,
+                                 uint16_t plane_Stride) {
     for (uint32_t s = 0; s < cache_Slots; ++s) {
         cache_Key[s] = cache_Empty;
         for (uint32_t p = 0; p < 6; ++p) cache_Levels[s][p] = 0;
@@ -25,19 +24,17 @@ Color_Converter::Color_Converter(uint32_t mode, const uint8_t* const* section_Ta
 Color_Converter::~Color_Converter() {}
 
 int16_t Color_Converter::convert_Run(const uint8_t* pixels, uint32_t, uint32_t, uint32_t, uint8_t* planes,
-                                     int16_t first, int16_t count)
-{
+                                     int16_t first, int16_t count) {
     switch (mode) {
-    case 0: return convert_Gray(pixels, planes, first, count);
-    case 1: return convert_Grids<3>(pixels, planes, first, count);
-    case 2: return convert_Grids<4>(pixels, planes, first, count);
-    case 3: return convert_Grids<6>(pixels, planes, first, count);
-    default: return 1;
+        case 0: return convert_Gray(pixels, planes, first, count);
+        case 1: return convert_Grids<3>(pixels, planes, first, count);
+        case 2: return convert_Grids<4>(pixels, planes, first, count);
+        case 3: return convert_Grids<6>(pixels, planes, first, count);
+        default: return 1;
     }
 }
 
-int16_t Color_Converter::convert_Gray(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count)
-{
+int16_t Color_Converter::convert_Gray(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count) {
     const uint8_t* curve = section_Table[0];
     const int16_t end = static_cast<int16_t>(first + count);
     const uint8_t* pixel = pixels + 3 * first;
@@ -54,8 +51,7 @@ int16_t Color_Converter::convert_Gray(const uint8_t* pixels, uint8_t* planes, in
 // into the straight-line steps of its ink set, as fast as a body written out
 // per ink set.
 template <uint32_t Planes>
-int16_t Color_Converter::convert_Grids(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count)
-{
+int16_t Color_Converter::convert_Grids(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count) {
     const uint8_t* grid[Planes];
     uint8_t* plane[Planes];
 #pragma GCC unroll 6
@@ -89,20 +85,15 @@ int16_t Color_Converter::convert_Grids(const uint8_t* pixels, uint8_t* planes, i
     return 1;
 }
 
-Color_Converter* create_Color_Converter(uint32_t mode, const uint8_t* const* section_Table,
-                                        const uint8_t* six_Bytes, uint16_t plane_Stride)
-{
+Color_Converter* create_Color_Converter(uint32_t mode, const uint8_t* const* section_Table, const uint8_t* six_Bytes,
+                                        uint16_t plane_Stride) {
     return new (std::nothrow) Color_Converter(mode, section_Table, six_Bytes, plane_Stride);
 }
 
-int16_t convert_Pixels(Color_Converter* converter, const uint8_t* pixels, uint32_t a, uint32_t b,
-                       uint32_t c, uint8_t* planes, int16_t first, int16_t count)
-{
+int16_t convert_Pixels(Color_Converter* converter, const uint8_t* pixels, uint32_t a, uint32_t b, uint32_t c,
+                       uint8_t* planes, int16_t first, int16_t count) {
     if (!converter) return 1;
     return converter->convert_Run(pixels, a, b, c, planes, first, count);
 }
 
-void destroy_Color_Converter(Color_Converter* converter)
-{
-    delete converter;
-}
+void destroy_Color_Converter(Color_Converter* converter) { delete converter; }

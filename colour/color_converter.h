@@ -24,12 +24,11 @@ public:
     Color_Converter& operator=(const Color_Converter&) = delete;
 
     // By mode: the conversion of its ink set, or nothing. Always 1.
-    int16_t convert_Run(const uint8_t* pixels, uint32_t a, uint32_t b, uint32_t c, uint8_t* planes,
-                        int16_t first, int16_t count);
+    int16_t convert_Run(const uint8_t* pixels, uint32_t a, uint32_t b, uint32_t c, uint8_t* planes, int16_t first,
+                        int16_t count);
 
     // The slot and key of a colour (tag 0).
-    static uint32_t slot_Of(uint32_t r, uint32_t g, uint32_t b)
-    {
+    static uint32_t slot_Of(uint32_t r, uint32_t g, uint32_t b) {
         return ((r & 15u) << 8) | ((g & 15u) << 4) | (b & 15u);
     }
     static uint32_t key_Of(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
@@ -63,15 +62,15 @@ private:
 // six setting bytes kept with the converter (null keeps six zeros).
 // plane_Stride: bytes between the starts of two output planes. Null when
 // memory is exhausted.
-Color_Converter* create_Color_Converter(uint32_t mode, const uint8_t* const* section_Table,
-                                        const uint8_t* six_Bytes, uint16_t plane_Stride);
+Color_Converter* create_Color_Converter(uint32_t mode, const uint8_t* const* section_Table, const uint8_t* six_Bytes,
+                                        uint16_t plane_Stride);
 
 // Converts pixels first .. first + count - 1 (three bytes each) into the planes:
 // plane p of pixel x is planes[p * plane_Stride + x]. a, b and c are three
 // words reserved in the call (the row converter passes 0); the levels do not
 // depend on them. Always answers 1.
-int16_t convert_Pixels(Color_Converter* converter, const uint8_t* pixels, uint32_t a, uint32_t b,
-                       uint32_t c, uint8_t* planes, int16_t first, int16_t count);
+int16_t convert_Pixels(Color_Converter* converter, const uint8_t* pixels, uint32_t a, uint32_t b, uint32_t c,
+                       uint8_t* planes, int16_t first, int16_t count);
 
 // Accepts null.
 void destroy_Color_Converter(Color_Converter* converter);

@@ -10,27 +10,21 @@
 
 namespace {
 
-uint32_t read_Word(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+uint32_t read_Word(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+           (static_cast<uint32_t>(at[3]) << 24);
 }
 
 // Word w of the directory (the dimension count is word 0).
-uint32_t read_Directory_Word(const uint8_t* directory, uint32_t w)
-{
-    return read_Word(directory + 4u * w);
-}
+uint32_t read_Directory_Word(const uint8_t* directory, uint32_t w) { return read_Word(directory + 4u * w); }
 
 // True when the dimension count is the number of keys. A count is never
 // negative, so a negative key count matches nothing.
-bool matches_Key_Count(uint32_t dimension_Count, int32_t key_Count)
-{
+bool matches_Key_Count(uint32_t dimension_Count, int32_t key_Count) {
     return key_Count >= 0 && dimension_Count == static_cast<uint32_t>(key_Count);
 }
 
-bool keys_In_Range(const uint8_t* directory, const int32_t* keys, int32_t key_Count)
-{
+bool keys_In_Range(const uint8_t* directory, const int32_t* keys, int32_t key_Count) {
     for (int32_t i = 0; i < key_Count; ++i) {
         const int32_t dim = static_cast<int32_t>(read_Directory_Word(directory, 1u + i));
         if (keys[i] < 0 || keys[i] >= dim) return false;
@@ -40,8 +34,7 @@ bool keys_In_Range(const uint8_t* directory, const int32_t* keys, int32_t key_Co
 
 // Entry number of the keys: row-major, the last key fastest. Every key is
 // below its dimension, so e stays below the product of the dimensions.
-uint32_t entry_Of(const uint8_t* directory, const int32_t* keys, int32_t key_Count)
-{
+uint32_t entry_Of(const uint8_t* directory, const int32_t* keys, int32_t key_Count) {
     uint32_t e = 0;
     uint32_t stride = 1;
     for (int32_t i = key_Count - 1; i >= 0; --i) {
@@ -54,8 +47,7 @@ uint32_t entry_Of(const uint8_t* directory, const int32_t* keys, int32_t key_Cou
 }  // namespace
 
 uint8_t find_Table(const uint8_t* directory, uint32_t* offset, uint32_t* second, const int32_t* keys,
-                   int32_t key_Count)
-{
+                   int32_t key_Count) {
     const uint32_t n = read_Directory_Word(directory, 0);
     if (!matches_Key_Count(n, key_Count)) return 1;
     if (!keys_In_Range(directory, keys, key_Count)) return 2;
@@ -67,20 +59,18 @@ uint8_t find_Table(const uint8_t* directory, uint32_t* offset, uint32_t* second,
     return 0;
 }
 
-uint32_t section_Bytes(uint32_t ink_Set)
-{
+uint32_t section_Bytes(uint32_t ink_Set) {
     switch (ink_Set) {
-    case 0: return 256;
-    case 1: return 3u * 4913u;
-    case 2: return 4u * 4913u;
-    case 3: return 6u * 4913u;
-    default: return 0;
+        case 0: return 256;
+        case 1: return 3u * 4913u;
+        case 2: return 4u * 4913u;
+        case 3: return 6u * 4913u;
+        default: return 0;
     }
 }
 
 uint32_t locate_Section(const uint8_t* block, uint32_t block_Size, const int32_t* keys, int32_t key_Count,
-                        uint32_t section_Needed, const uint8_t** section)
-{
+                        uint32_t section_Needed, const uint8_t** section) {
     if (!block) return locate_Malformed;
     if (block_Size == block_Size_Unknown) {
         const uint8_t* directory = block + 4;
@@ -121,9 +111,8 @@ uint32_t locate_Section(const uint8_t* block, uint32_t block_Size, const int32_t
     return locate_Found;
 }
 
-bool find_Builtin_Table(uint32_t* offset, uint32_t* length, uint32_t i2, uint32_t i1, uint32_t i3,
-                        uint32_t i0, int16_t i4)
-{
+bool find_Builtin_Table(uint32_t* offset, uint32_t* length, uint32_t i2, uint32_t i1, uint32_t i3, uint32_t i0,
+                        int16_t i4) {
     if (i0 > 3 || i1 > 3 || i2 > 5 || i3 > 1 || i4 < 0 || i4 > 2) return false;
     *offset = builtin_Section_Offset[i0][i1][i2][i3][i4];
     *length = builtin_Section_Length[i1];

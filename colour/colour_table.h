@@ -9,16 +9,16 @@
 // 1 dimension count differs from key_Count (a negative key_Count matches no
 // count), 2 a key out of range. Writes the out-parameters only on 0. Trusts
 // the directory: nothing it reads is checked against a size.
-uint8_t find_Table(const uint8_t* directory, uint32_t* offset, uint32_t* second,
-                   const int32_t* keys, int32_t key_Count);
+uint8_t find_Table(const uint8_t* directory, uint32_t* offset, uint32_t* second, const int32_t* keys,
+                   int32_t key_Count);
 
 // The directory built into the system for the other block layout (six
 // curves, then four- and six-grid sections; builtin_table.cpp): the section
 // offset and length of the index tuple (i0 .. i4), false for a tuple outside
 // it. Kept beside find_Table as the look-up for blocks of that layout; pages
 // find their sections through the block's own directory.
-bool find_Builtin_Table(uint32_t* offset, uint32_t* length, uint32_t i2, uint32_t i1, uint32_t i3,
-                        uint32_t i0, int16_t i4);
+bool find_Builtin_Table(uint32_t* offset, uint32_t* length, uint32_t i2, uint32_t i1, uint32_t i3, uint32_t i0,
+                        int16_t i4);
 
 // Bytes the converter reads from a section of this ink set: 256, 14739, 19652,
 // 29478; 0 for an ink set outside 0..3.
@@ -42,7 +42,7 @@ constexpr uint32_t block_Size_Unknown = 0xFFFFFFFFu;
 // the section_Needed bytes of the section must lie inside the block, or the
 // answer is locate_Malformed and *section is not written; a block too small
 // for its first words is refused before any byte of it is read.
-uint32_t locate_Section(const uint8_t* block, uint32_t block_Size, const int32_t* keys,
-                        int32_t key_Count, uint32_t section_Needed, const uint8_t** section);
+uint32_t locate_Section(const uint8_t* block, uint32_t block_Size, const int32_t* keys, int32_t key_Count,
+                        uint32_t section_Needed, const uint8_t** section);
 
 #endif

@@ -33,10 +33,7 @@ inline uint32_t multiply_Shift(uint32_t a, uint32_t b) { return (a * b) >> 16; }
 // The product of two shares that may both be one. one × one wraps to 0 in
 // 32 bits, so that case is answered as one; the bitwise AND of two values of
 // at most one is one only when both are one.
-inline uint32_t multiply_Shares(uint32_t a, uint32_t b)
-{
-    return (a & b) == one ? one : multiply_Shift(a, b);
-}
+inline uint32_t multiply_Shares(uint32_t a, uint32_t b) { return (a & b) == one ? one : multiply_Shift(a, b); }
 
 }  // namespace fixed
 

@@ -24,8 +24,7 @@ struct Grid_Cell {
 };
 
 // Fills cell for the colour (r, g, b).
-inline void locate_Cell(uint32_t r, uint32_t g, uint32_t b, Grid_Cell& cell)
-{
+inline void locate_Cell(uint32_t r, uint32_t g, uint32_t b, Grid_Cell& cell) {
     const uint32_t t0 = fixed::grid_Position(r);
     const uint32_t t1 = fixed::grid_Position(g);
     const uint32_t t2 = fixed::grid_Position(b);
@@ -74,8 +73,7 @@ inline void locate_Cell(uint32_t r, uint32_t g, uint32_t b, Grid_Cell& cell)
 
 // The level of one grid at the cell: the weighted sum of its eight corner
 // bytes, back from 16.16. The sum fits 32 bits (at most 0x10000 × 255).
-inline uint8_t interpolate_Grid(const uint8_t* grid, const Grid_Cell& cell)
-{
+inline uint8_t interpolate_Grid(const uint8_t* grid, const Grid_Cell& cell) {
     const uint32_t sum = cell.weight[0] * grid[cell.corner[0]] + cell.weight[1] * grid[cell.corner[1]] +
                          cell.weight[2] * grid[cell.corner[2]] + cell.weight[3] * grid[cell.corner[3]] +
                          cell.weight[4] * grid[cell.corner[4]] + cell.weight[5] * grid[cell.corner[5]] +

@@ -65,8 +65,7 @@ uint32_t Row_Converter::select_Sections(uint32_t color_Option, uint32_t media_Ty
         int32_t keys[key_Count];
         make_Keys(ink_Set, color_Option, media_Type, job_Mode, keys);
         const uint8_t* section = nullptr;
-        if (locate_Section(color_Table, table_Size, keys, key_Count, section_Bytes(ink_Set), &section) !=
-            locate_Found)
+        if (locate_Section(color_Table, table_Size, keys, key_Count, section_Bytes(ink_Set), &section) != locate_Found)
             return select_No_Section;
         for (const uint8_t*& entry : section_Table) entry = section;
     }

@@ -16,9 +16,9 @@ public:
     enum Select_Status : uint32_t { select_Done = 0, select_No_Memory = 2, select_No_Section = 3 };
     enum Convert_Status : uint32_t {
         convert_Done = 0,
-        convert_No_Input = 1,      // no line buffer or no pixel row
-        convert_No_Plane = 2,      // the line buffer took no plane
-        convert_Refused = 4,       // the line buffer refused the row
+        convert_No_Input = 1,  // no line buffer or no pixel row
+        convert_No_Plane = 2,  // the line buffer took no plane
+        convert_Refused = 4,   // the line buffer refused the row
     };
 
     static constexpr int32_t key_Count = 5;
@@ -33,8 +33,7 @@ public:
     // table_Size: bytes of the block, or block_Size_Unknown (the block is then
     // taken as given).
     uint32_t select_Sections(uint32_t color_Option, uint32_t media_Type, Line_Buffer* line_Buffer,
-                             const uint8_t* color_Table, uint32_t table_Size, uint32_t job_Mode,
-                             uint32_t job_Option);
+                             const uint8_t* color_Table, uint32_t table_Size, uint32_t job_Mode, uint32_t job_Option);
     uint32_t convert_Image_Row(const uint8_t* pixels, uint16_t x, uint16_t width);
 
     uint8_t get_Plane_Count() const { return plane_Count; }
@@ -49,13 +48,13 @@ public:
 private:
     bool make_Planes(uint16_t width);
 
-    Line_Buffer* line_Buffer;          // not owned: the page's line buffer
-    Image_Source* image;               // not owned: the image object that owns this converter
+    Line_Buffer* line_Buffer;  // not owned: the page's line buffer
+    Image_Source* image;       // not owned: the image object that owns this converter
     uint8_t plane_Count;
-    uint8_t* plane_Rows = nullptr;     // owned: plane_Count planes of plane_Width bytes
+    uint8_t* plane_Rows = nullptr;  // owned: plane_Count planes of plane_Width bytes
     uint16_t plane_Width = 0;
-    Color_Converter* converter = nullptr;  // owned
-    uint32_t mode = 0;                 // the ink set the converter runs
+    Color_Converter* converter = nullptr;    // owned
+    uint32_t mode = 0;                       // the ink set the converter runs
     const uint8_t* section_Table[256] = {};  // not owned: sections inside the mapped block
 };
 

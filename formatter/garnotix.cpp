@@ -37,8 +37,7 @@ namespace {
 using garnotix_test::Call;
 using garnotix_test::Function;
 
-typedef uint32_t(__attribute__((stdcall)) * Output_Callback)(uint32_t context, uint32_t chunk,
-                                                              uint32_t length);
+typedef uint32_t(__attribute__((stdcall)) * Output_Callback)(uint32_t context, uint32_t chunk, uint32_t length);
 
 constexpr uint32_t offset_Sink = 0x04;
 constexpr uint32_t offset_Plane_Count = 0x1D;
@@ -149,8 +148,7 @@ private:
 };
 
 uint32_t read_U32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
 // The caller looks at the low 16 bits only.
@@ -172,25 +170,21 @@ uint32_t count_Bits(uint8_t byte) {
 }
 
 void write_Page(const uint8_t* document, const Page& page) {
-    Output_Callback callback = reinterpret_cast<Output_Callback>(
-        static_cast<uintptr_t>(read_U32(document + offset_Callback)));
+    Output_Callback callback =
+        reinterpret_cast<Output_Callback>(static_cast<uintptr_t>(read_U32(document + offset_Callback)));
     if (!callback) return;
     const uint32_t context = read_U32(document + offset_Sink);
     const uint32_t height = static_cast<uint32_t>(page.last_Row + 1);
     const std::vector<uint8_t> blank(page.row_Bytes, 0);
     for (uint32_t p = 0; p < page.plane_Count; ++p) {
         char header[32];
-        const int length = snprintf(header, sizeof header, "P4\n%u %u\n",
-                                    static_cast<unsigned>(page.row_Bytes * 8),
+        const int length = snprintf(header, sizeof header, "P4\n%u %u\n", static_cast<unsigned>(page.row_Bytes * 8),
                                     static_cast<unsigned>(height));
-        callback(context, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(header)),
-                 static_cast<uint32_t>(length));
+        callback(context, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(header)), static_cast<uint32_t>(length));
         for (int32_t r = 0; r <= page.last_Row; ++r) {
             auto found = page.rows.find(r);
-            const uint8_t* bytes =
-                found == page.rows.end() ? blank.data() : found->second.data() + p * page.row_Bytes;
-            callback(context, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bytes)),
-                     page.row_Bytes);
+            const uint8_t* bytes = found == page.rows.end() ? blank.data() : found->second.data() + p * page.row_Bytes;
+            callback(context, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bytes)), page.row_Bytes);
         }
     }
 }
@@ -246,8 +240,8 @@ GARNOTIX_EXPORT uint32_t FCStartPage(void* document) {
     }
 }
 
-GARNOTIX_EXPORT uint32_t FCOutputStrip(void* document, const uint8_t* planes, int32_t row,
-                                       uint16_t first_Byte, uint16_t end_Byte) {
+GARNOTIX_EXPORT uint32_t FCOutputStrip(void* document, const uint8_t* planes, int32_t row, uint16_t first_Byte,
+                                       uint16_t end_Byte) {
     try {
         Locked_Formatter f;
         Logged_Call logged(*f, Function::Output_Strip, document);

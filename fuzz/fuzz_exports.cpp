@@ -28,7 +28,7 @@ namespace {
 
 enum class State { New, Job_Open, Page_Open, Image_Sent, Page_Ended, Job_Ended, Cartridge_Install };
 
-constexpr uint32_t default_Top = 80;   // the built-in paper records' top bound, in rows
+constexpr uint32_t default_Top = 80;  // the built-in paper records' top bound, in rows
 constexpr uint32_t no_Ink_Set = 4;
 // Dot columns x planes per input, to bound its time: some ten rows of a page
 // at 600 dots per inch. Taller bands are cut to what is left; the export and
@@ -107,15 +107,15 @@ struct Model {
     bool printer = false;
     State state = State::New;
     State saved = State::New;
-    uint32_t job_Id = 0;        // the job object's id
-    uint32_t resolution = 600;  // of the open job
-    uint32_t override = no_Ink_Set;  // the front end's ink set, 4 when left to the cartridges
-    bool changed = false;            // a cartridge change was made
+    uint32_t job_Id = 0;               // the job object's id
+    uint32_t resolution = 600;         // of the open job
+    uint32_t override = no_Ink_Set;    // the front end's ink set, 4 when left to the cartridges
+    bool changed = false;              // a cartridge change was made
     uint32_t media_Top = default_Top;  // the media's top bound, for the next page
     uint32_t page_Top = default_Top;   // the open page's
     uint32_t current_Row = 0;
     uint32_t page_Ink_Set = no_Ink_Set;  // the open page's, fixed when it starts
-    uint32_t counters[6] = {};  // the printer's counters by ink position
+    uint32_t counters[6] = {};           // the printer's counters by ink position
 
     static uint32_t cartridges_Ink_Set[2];  // learnt: before and after the cartridge change
 
@@ -193,8 +193,8 @@ public:
         if (model.printer) {
             model.override = control.ink_Set <= 3 ? control.ink_Set : no_Ink_Set;
             if (control.min_Top) model.media_Top = control.min_Top;
-            expected = control.job_Id == model.job_Id &&
-                       (model.state == State::Job_Open || model.state == State::Page_Ended);
+            expected =
+                control.job_Id == model.job_Id && (model.state == State::Job_Open || model.state == State::Page_Ended);
         }
         if (trace()) fprintf(stderr, "start page: min_Top %u -> %d\n", control.min_Top, int(answer));
         fuzz::check(answer == expected, "IPCstart_page answers as the model");
@@ -251,6 +251,7 @@ public:
         fuzz::check(count_Calls(Function::Get_Ink_Usage) == 1, "one ink-usage report per page");
         const uint32_t* u = last_Call(Function::Get_Ink_Usage)->counters;
         uint32_t* c = model.counters;
+        // clang-format off
         switch (model.ink_Set()) {
             case 0:
                 for (int k = 0; k < 6; ++k) c[k] = 0;
@@ -261,9 +262,11 @@ public:
             case 3: for (int k = 0; k < 6; ++k) c[k] = u[k]; break;
             default: break;  // no ink set: the counters of the page before stay
         }
+        // clang-format on
         uint32_t expected_Used[6];
         memcpy(expected_Used, before, sizeof before);
         const uint32_t by = control.ink_Set <= 3 ? control.ink_Set : model.ink_Set();
+        // clang-format off
         switch (by) {
             case 0: expected_Used[3] = c[3]; break;
             case 1: for (int k = 0; k < 3; ++k) expected_Used[k] = c[k]; break;
@@ -275,6 +278,7 @@ public:
                 break;
             default: for (uint32_t& slot : expected_Used) slot = 0; break;
         }
+        // clang-format on
         fuzz::check(memcmp(expected_Used, control.ink_Used, sizeof before) == 0, "ink_Used as the model copies it");
     }
 
@@ -336,7 +340,8 @@ uint32_t pick_Size(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 9)) {
         case 0: return in.ConsumeIntegral<uint16_t>();
         case 1: return in.PickValueInArray({32767u, 32768u, 33000u, 40000u, 65535u, 65534u});
-        case 2: case 3: return in.ConsumeIntegralInRange<uint32_t>(0, 5000);
+        case 2:
+        case 3: return in.ConsumeIntegralInRange<uint32_t>(0, 5000);
         default: return in.ConsumeIntegralInRange<uint32_t>(0, 64);
     }
 }
@@ -360,12 +365,14 @@ void vary_Control(FuzzedDataProvider& in, Runner& r) {
         c.min_Left = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange<uint32_t>(1, 65535);
     }
     if (which & 16) {
+        // clang-format off
         switch (in.ConsumeIntegralInRange<int>(0, 3)) {
             case 0: c.job_Id = 0; break;
             case 1: c.job_Id = r.model.job_Id + 1; break;
             case 2: c.job_Id = in.ConsumeIntegral<uint32_t>(); break;
             default: c.job_Id = r.model.job_Id; break;
         }
+        // clang-format on
     }
     if (which & 32) {
         c.image_X = in.ConsumeBool() ? 0 : in.ConsumeIntegral<uint16_t>();
@@ -378,7 +385,8 @@ uint32_t choose_Band(FuzzedDataProvider& in, Runner& r, uint64_t* budget) {
     IPC_Control& c = r.control;
     uint32_t width = pick_Size(in);
     uint32_t rows = pick_Size(in);
-    uint32_t spacing = in.PickValueInArray({0u, 1u, 2u}) == 0 ? 0 : width * 3 + in.ConsumeIntegralInRange<uint32_t>(0, 8);
+    uint32_t spacing =
+        in.PickValueInArray({0u, 1u, 2u}) == 0 ? 0 : width * 3 + in.ConsumeIntegralInRange<uint32_t>(0, 8);
     if (in.ConsumeIntegralInRange<int>(0, 15) == 0) spacing = in.ConsumeIntegral<uint16_t>();
     spacing &= 0xFFFF;  // the low 16 bits are what the system takes
     // Every row halftones and scans the whole line, a page without planes too.
@@ -411,6 +419,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t budget = work_Budget;
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
         vary_Control(in, r);
+        // clang-format off
         switch (in.ConsumeIntegralInRange<int>(0, 10)) {
             case 0: r.create_Printer(); break;
             case 1: if (in.ConsumeIntegralInRange<int>(0, 3) == 0) r.destroy_Printer(); break;
@@ -422,6 +431,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 9: r.start_Cartridge_Install(); break;
             default: r.end_Cartridge_Install(); break;
         }
+        // clang-format on
     }
     return 0;
 }

@@ -16,8 +16,14 @@ struct Look_Up {
     const char* type;
 };
 const Look_Up look_Ups[] = {
-    {"#101", "CTABLEBLOCK"}, {"#102", "CTABLEBLOCK"}, {"ctable", "ctableblock"}, {"#101", "#300"},
-    {"#0", "#0"},            {"#65535", "#10"},       {"#101", "CTABLEBLOC"},    {"A", "B"},
+    {"#101", "CTABLEBLOCK"},
+    {"#102", "CTABLEBLOCK"},
+    {"ctable", "ctableblock"},
+    {"#101", "#300"},
+    {"#0", "#0"},
+    {"#65535", "#10"},
+    {"#101", "CTABLEBLOC"},
+    {"A", "B"},
 };
 
 }  // namespace

@@ -55,17 +55,17 @@ inline Bytes make_Module(const Bytes& block, const Bytes& tail) {
     put_U32(file, 0x3C, pe);
     file[pe] = 'P';
     file[pe + 1] = 'E';
-    put_U16(file, pe + 4, 0x14C);          // i386
-    put_U16(file, pe + 6, 1);              // one section
+    put_U16(file, pe + 4, 0x14C);  // i386
+    put_U16(file, pe + 6, 1);      // one section
     put_U16(file, pe + 20, optional_Size);
-    put_U16(file, pe + 22, 0x2102);        // executable image, 32-bit, DLL
-    put_U16(file, optional, 0x10B);        // PE32
-    put_U32(file, optional + 28, 0x10000000);  // image base
-    put_U32(file, optional + 32, 0x1000);      // section alignment
-    put_U32(file, optional + 36, 16);          // file alignment
+    put_U16(file, pe + 22, 0x2102);                                          // executable image, 32-bit, DLL
+    put_U16(file, optional, 0x10B);                                          // PE32
+    put_U32(file, optional + 28, 0x10000000);                                // image base
+    put_U32(file, optional + 32, 0x1000);                                    // section alignment
+    put_U32(file, optional + 36, 16);                                        // file alignment
     put_U32(file, optional + 56, rva + ((virtual_Size + 0xFFF) & ~0xFFFu));  // size of image
-    put_U32(file, optional + 60, raw);     // size of headers
-    put_U32(file, optional + 92, 16);      // data directories
+    put_U32(file, optional + 60, raw);                                       // size of headers
+    put_U32(file, optional + 92, 16);                                        // data directories
     put_U32(file, optional + 96 + 2 * 8, rva);
     put_U32(file, optional + 96 + 2 * 8 + 4, virtual_Size);
     const char section_Name[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};

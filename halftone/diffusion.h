@@ -81,13 +81,13 @@ struct Plane_Map {
 // One plane while a pass runs, held in locals rather than in the engine. The
 // pointers stay fixed for the pass; the pass's column index moves.
 struct Plane_Pass {
-    const uint8_t* in;  // the plane's levels
-    uint8_t* out;       // the plane's output bits
-    int16_t* err;       // the plane's error row; entry d + 1 belongs to dot column d
-    int32_t pending;    // next-row value of the entry just behind, not yet stored
-    int32_t acc;        // running error
-    uint32_t dots;      // dots set in this pass (drops on a two-drop plane)
-    uint32_t bits;      // hits of the columns of the current output byte so far, the latest lowest
+    const uint8_t* in;       // the plane's levels
+    uint8_t* out;            // the plane's output bits
+    int16_t* err;            // the plane's error row; entry d + 1 belongs to dot column d
+    int32_t pending;         // next-row value of the entry just behind, not yet stored
+    int32_t acc;             // running error
+    uint32_t dots;           // dots set in this pass (drops on a two-drop plane)
+    uint32_t bits;           // hits of the columns of the current output byte so far, the latest lowest
     uint8_t* two_Drop_Out;   // a two-drop plane's two-drop bits; unused on a one-bit plane
     uint32_t two_Drop_Bits;  // its marks of the current output byte, as bits
 };
@@ -395,8 +395,10 @@ private:
     // The rule of plane I: the colour rule for the colour planes, else the other.
     template <int I>
     const auto& rule() const {
-        if constexpr (I < colour_Planes) return colour;
-        else return other;
+        if constexpr (I < colour_Planes)
+            return colour;
+        else
+            return other;
     }
     template <int I>
     static constexpr bool two_Drop_Plane = I < colour_Planes ? is_Two_Drop<Colour_Rule> : is_Two_Drop<Other_Rule>;
@@ -413,8 +415,10 @@ private:
     template <int Dir, int I>
     HALFTONE_STEP void decide_From(const int* level, uint32_t noise_Pos, int d) {
         if constexpr (I < planes) {
-            if constexpr (two_Drop_Plane<I>) step_Two_Drop<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
-            else step_Alone<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
+            if constexpr (two_Drop_Plane<I>)
+                step_Two_Drop<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
+            else
+                step_Alone<Dir>(plane[I], rule<I>(), level[I], noise_Pos, d);
             decide_From<Dir, I + 1>(level, noise_Pos, d);
         }
     }
@@ -429,8 +433,10 @@ private:
     template <int Dir, int I>
     HALFTONE_STEP void store_From(int d_First, int n) {
         if constexpr (I < planes) {
-            if constexpr (two_Drop_Plane<I>) store_Two_Drop_Bits<Dir>(plane[I], d_First, n);
-            else store_Bits<Dir>(plane[I], d_First, n);
+            if constexpr (two_Drop_Plane<I>)
+                store_Two_Drop_Bits<Dir>(plane[I], d_First, n);
+            else
+                store_Bits<Dir>(plane[I], d_First, n);
             store_From<Dir, I + 1>(d_First, n);
         }
     }
@@ -578,10 +584,10 @@ void diffuse_Alone_Groups(Halftone_Engine& engine, const Colour_Rule& colour, co
     if constexpr (Colour_Alone + Other_Alone > 0) {
         constexpr int c = Colour_Alone < alone_Group ? Colour_Alone : alone_Group;
         constexpr int o = Other_Alone < alone_Group - c ? Other_Alone : alone_Group - c;
-        diffuse_Row(engine, Diffusion_Column<Colour_Rule, Other_Rule, false, c, o>{colour, other}, map, in, out,
-                    passes, x0, count, noise_Start);
-        diffuse_Alone_Groups<Colour_Alone - c, Other_Alone - o>(engine, colour, other, map + c + o, in, out, passes,
-                                                                x0, count, noise_Start);
+        diffuse_Row(engine, Diffusion_Column<Colour_Rule, Other_Rule, false, c, o>{colour, other}, map, in, out, passes,
+                    x0, count, noise_Start);
+        diffuse_Alone_Groups<Colour_Alone - c, Other_Alone - o>(engine, colour, other, map + c + o, in, out, passes, x0,
+                                                                count, noise_Start);
     }
 }
 
@@ -595,8 +601,7 @@ void diffuse_Alone_Vector(Halftone_Engine& engine, Row_Rules<Rule>& rules, const
 // false, with nothing done, when the lanes cannot follow the rules exactly.
 template <class Rule, int Colour_Alone, int Other_Alone>
 bool diffuse_Joint_Vector(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
-                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
-                          uint32_t noise_Start);
+                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count, uint32_t noise_Start);
 
 // A row of a kernel's planes: the joint pair first, when there is one, then
 // the planes that decide alone, on the engine's road. The SSE2 road runs the
@@ -668,8 +673,8 @@ void diffuse_Plain_Row(Halftone_Engine& engine, const Plane_Map* map, const uint
 // plane_Spacing bytes apart. No error row, running error or noise position is
 // touched.
 template <int Planes, int Two_Drop_Planes = 0>
-void dither_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y,
-                int16_t x0, int16_t count, int32_t plane_Spacing, int first_Column) {
+void dither_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
+                int16_t count, int32_t plane_Spacing, int first_Column) {
     const uint8_t* matrix_Row = engine.dither[engine.method == 2 ? 0 : 1][y & 15];
     const uint8_t* level[Planes];
     uint8_t* bits[Planes];
@@ -708,9 +713,9 @@ void dither_Row(Halftone_Engine& engine, const Plane_Map* map, const uint8_t* in
 // any other method leaves the cleared row.
 template <bool Joint, int Colour_Alone, int Other_Alone>
 void halftone_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
-                        const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
-                        int16_t count) {
+                        const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     constexpr int colour_Planes = (Joint ? 2 : 0) + Colour_Alone;
+    // clang-format off
     switch (engine.method) {
     case 0:
         diffuse_Modulated_Row<Joint, Colour_Alone, Other_Alone>(engine, colour_Set, other_Set, map, in, out, y, x0,
@@ -724,6 +729,7 @@ void halftone_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, co
         break;
     default: break;
     }
+    // clang-format on
 }
 
 // Method 0 of a two-drop kernel, on the scalar road (the SSE2 road has no
@@ -733,8 +739,7 @@ void halftone_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, co
 // both_Passes holds; with no set (colour_Set null) only the end fix-ups.
 template <bool Other_Two_Drop, int Colour_Alone, int Other_Alone>
 void diffuse_Two_Drop_Row(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
-                          const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
-                          int16_t count) {
+                          const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0, int16_t count) {
     const Row_Passes passes = passes_For(y, false);
     if (!colour_Set) {
         fix_Up_Row(engine, map, Colour_Alone + Other_Alone, passes, x0, count);
@@ -774,6 +779,7 @@ template <int Colour_Alone, int Other_Alone>
 void halftone_Two_Drop_By_Method(Halftone_Engine& engine, const Table_Set* colour_Set, const Table_Set* other_Set,
                                  const Plane_Map* map, const uint8_t* in, uint8_t* out, int16_t y, int16_t x0,
                                  int16_t count) {
+    // clang-format off
     switch (engine.method) {
     case 0:
         diffuse_Two_Drop_Row<false, Colour_Alone, Other_Alone>(engine, colour_Set, other_Set, map, in, out, y, x0,
@@ -787,6 +793,7 @@ void halftone_Two_Drop_By_Method(Halftone_Engine& engine, const Table_Set* colou
         break;
     default: break;
     }
+    // clang-format on
 }
 
 #undef HALFTONE_STEP

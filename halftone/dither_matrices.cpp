@@ -3,6 +3,9 @@
 // occurs twice and 255 never, so level 255 dots everywhere and level 0 nowhere.
 #include "halftone/halftone_tables.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 const uint8_t Dither_Matrices[2][16][16] = {
     // Matrix 0, dispersed dot: sum over bits k of 4^(3 - k) x D(bit k of y, bit k of x),
     // D(0,0) = 0, D(0,1) = 3, D(1,0) = 2, D(1,1) = 1; the 255 at (0, 15) is held as 254.

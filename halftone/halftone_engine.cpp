@@ -34,8 +34,8 @@ const Set_Settings by_Variant[4][9] = {
     //  0          1     2     3          4          5          6          7          8
     {{2, 4, 4}, none, none, {5, 2, 2}, {7, 0, 0}, {5, 2, 2}, {7, 0, 0}, none, {5, 2, 2}},  // variant 0
     {{1, 5, 4}, none, none, {4, 3, 2}, {6, 1, 0}, {4, 3, 2}, {6, 1, 0}, {6, 1, 0}, none},  // variant 1
-    {{1, 5, 5}, none, none, {3, 3, 3}, none, {3, 3, 3}, none, none, none},  // variant 2, six inks
-    {{1, 5, 4}, none, none, {4, 3, 2}, none, {4, 3, 2}, none, none, none},  // variant 2, other sets
+    {{1, 5, 5}, none, none, {3, 3, 3}, none, {3, 3, 3}, none, none, none},                 // variant 2, six inks
+    {{1, 5, 4}, none, none, {4, 3, 2}, none, {4, 3, 2}, none, none, none},                 // variant 2, other sets
 };
 
 // Whether this processor runs the SSE2 road of the diffusion.
@@ -71,8 +71,8 @@ bool allocate_Row(int16_t** row, int32_t entries) {
 
 }  // namespace
 
-Halftone_Engine::Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t width, uint32_t variant,
-                                 uint32_t res_Code, const void* /*ignored*/)
+Halftone_Engine::Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t width, uint32_t variant, uint32_t res_Code,
+                                 const void* /*ignored*/)
     : ink_Set(ink_Set),
       method(method),
       width(int16_t(width)),
@@ -142,18 +142,18 @@ bool Halftone_Engine::init_Buffers() {
 Halftone_Kernel Halftone_Engine::choose_Kernel() const {
     if ((variant == 1 || variant == 2) && res_Code == 0) {
         switch (ink_Set) {
-        case 0: return kernel_One_Ink;
-        case 2: return kernel_Four_Inks_Two_Drop;
-        case 3: return variant == 1 ? kernel_Six_Inks_Two_Drop : kernel_Six_Inks_All_Two_Drop;
-        default: return kernel_None;
+            case 0: return kernel_One_Ink;
+            case 2: return kernel_Four_Inks_Two_Drop;
+            case 3: return variant == 1 ? kernel_Six_Inks_Two_Drop : kernel_Six_Inks_All_Two_Drop;
+            default: return kernel_None;
         }
     }
     switch (ink_Set) {
-    case 0: return kernel_One_Ink;
-    case 1: return kernel_Three_Inks;
-    case 2: return kernel_Four_Inks;
-    case 3: return kernel_Six_Inks;
-    default: return kernel_None;
+        case 0: return kernel_One_Ink;
+        case 1: return kernel_Three_Inks;
+        case 2: return kernel_Four_Inks;
+        case 3: return kernel_Six_Inks;
+        default: return kernel_None;
     }
 }
 
@@ -162,20 +162,18 @@ bool Halftone_Engine::dispatch_Row(const uint8_t* in, uint8_t* out, int16_t y, i
     // buffer passes (0 to 4095) and stays inside the table for any other.
     noise_Pos = uint32_t(Threshold_Noise[0][y & 1023]) & 1023;
     switch (choose_Kernel()) {
-    case kernel_One_Ink: return halftone_One_Ink(in, out, y, x0, count);
-    case kernel_Three_Inks: return halftone_Three_Inks(in, out, y, x0, count);
-    case kernel_Four_Inks: return halftone_Four_Inks(in, out, y, x0, count);
-    case kernel_Six_Inks: return halftone_Six_Inks(in, out, y, x0, count);
-    case kernel_Four_Inks_Two_Drop: return halftone_Four_Inks_Two_Drop(in, out, y, x0, count);
-    case kernel_Six_Inks_Two_Drop: return halftone_Six_Inks_Two_Drop(in, out, y, x0, count);
-    case kernel_Six_Inks_All_Two_Drop: return halftone_Six_Inks_All_Two_Drop(in, out, y, x0, count);
-    default: return true;  // no kernel: the row stays as it is
+        case kernel_One_Ink: return halftone_One_Ink(in, out, y, x0, count);
+        case kernel_Three_Inks: return halftone_Three_Inks(in, out, y, x0, count);
+        case kernel_Four_Inks: return halftone_Four_Inks(in, out, y, x0, count);
+        case kernel_Six_Inks: return halftone_Six_Inks(in, out, y, x0, count);
+        case kernel_Four_Inks_Two_Drop: return halftone_Four_Inks_Two_Drop(in, out, y, x0, count);
+        case kernel_Six_Inks_Two_Drop: return halftone_Six_Inks_Two_Drop(in, out, y, x0, count);
+        case kernel_Six_Inks_All_Two_Drop: return halftone_Six_Inks_All_Two_Drop(in, out, y, x0, count);
+        default: return true;  // no kernel: the row stays as it is
     }
 }
 
-void Halftone_Engine::clear_Output(uint8_t* out, int planes) const {
-    memset(out, 0, size_t(plane_Bytes()) * planes);
-}
+void Halftone_Engine::clear_Output(uint8_t* out, int planes) const { memset(out, 0, size_t(plane_Bytes()) * planes); }
 
 Halftone_Engine* create_Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t width, uint32_t variant,
                                         uint32_t res_Code, const void* aux_Table) {
@@ -188,8 +186,8 @@ Halftone_Engine* create_Halftone_Engine(uint32_t ink_Set, uint32_t method, uint1
     return engine;
 }
 
-bool run_Halftone_Engine(Halftone_Engine* engine, const uint8_t* in, uint8_t* out, uint16_t row,
-                         uint16_t first_Pixel, uint16_t pixel_Count) {
+bool run_Halftone_Engine(Halftone_Engine* engine, const uint8_t* in, uint8_t* out, uint16_t row, uint16_t first_Pixel,
+                         uint16_t pixel_Count) {
     if (!engine || !in || !out) return false;
     if (int32_t(first_Pixel) + pixel_Count > engine->width) return false;
     return engine->dispatch_Row(in, out, int16_t(row), int16_t(first_Pixel), int16_t(pixel_Count));

@@ -16,8 +16,8 @@ class Halftone_Engine;
 
 // Null when memory is exhausted or the engine refuses the combination of
 // method, resolution code and ink set. aux_Table is accepted and ignored.
-Halftone_Engine* create_Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t width,
-                                        uint32_t variant, uint32_t res_Code, const void* aux_Table);
+Halftone_Engine* create_Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t width, uint32_t variant,
+                                        uint32_t res_Code, const void* aux_Table);
 
 // Halftones one row: in holds the contone planes (width bytes apart), out
 // receives the one-bit planes. row is the page row modulo 4096. False, with
@@ -26,8 +26,8 @@ Halftone_Engine* create_Halftone_Engine(uint32_t ink_Set, uint32_t method, uint1
 // 4 or 6 by ink set, and for the two-drop kernels 7 (four inks), 9 (six inks,
 // variant 1) or 12 (six inks, variant 2); plane_Bytes() is width x rep dot
 // columns rounded up to whole bytes. The kernel clears all N planes first.
-bool run_Halftone_Engine(Halftone_Engine* engine, const uint8_t* in, uint8_t* out, uint16_t row,
-                         uint16_t first_Pixel, uint16_t pixel_Count);
+bool run_Halftone_Engine(Halftone_Engine* engine, const uint8_t* in, uint8_t* out, uint16_t row, uint16_t first_Pixel,
+                         uint16_t pixel_Count);
 
 // Accepts null.
 void destroy_Halftone_Engine(Halftone_Engine* engine);
@@ -47,8 +47,8 @@ enum Halftone_Kernel : uint8_t {
 // The fields are public so that tests can inspect the state between rows.
 class Halftone_Engine {
 public:
-    Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t width, uint32_t variant,
-                    uint32_t res_Code, const void* ignored);
+    Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t width, uint32_t variant, uint32_t res_Code,
+                    const void* ignored);
     ~Halftone_Engine();
     Halftone_Engine(const Halftone_Engine&) = delete;
     Halftone_Engine& operator=(const Halftone_Engine&) = delete;
@@ -78,21 +78,21 @@ public:
     // Entries of one error row: width x rep dot columns and a margin at each end.
     int32_t err_Row_Entries() const { return int32_t(width) * rep + 2; }
 
-    uint32_t ink_Set;   // 0..3: 1, 3, 4 or 6 planes; above 3 no kernel and no error row
-    uint32_t method;    // 0 threshold-modulated, 1 plain diffusion, 2 and 3 ordered dither
-    int16_t width;      // pixels per row of each input plane
-    uint32_t variant;   // 0 one-bit planes; 1 and 2 two-drop planes
-    uint32_t res_Code;  // 0..8, the pair of input and output resolutions
+    uint32_t ink_Set;                 // 0..3: 1, 3, 4 or 6 planes; above 3 no kernel and no error row
+    uint32_t method;                  // 0 threshold-modulated, 1 plain diffusion, 2 and 3 ordered dither
+    int16_t width;                    // pixels per row of each input plane
+    uint32_t variant;                 // 0 one-bit planes; 1 and 2 two-drop planes
+    uint32_t res_Code;                // 0..8, the pair of input and output resolutions
     const uint8_t (*dither)[16][16];  // not owned: the two Dither_Matrices
     uint32_t noise_Pos;               // 0..1023, set before every row
     int16_t* err_Row[6];              // owned, err_Row_Entries() each, or null
     int16_t err_Right[6];             // running error per slot
-    int16_t table_Set;    // 1..7, which table sets the kernels use; 0 none
-    int16_t both_Passes;  // non-zero: method 0 runs both directions on every row
-    int16_t shift_Color;  // input shift of planes 0 to 2
-    int16_t shift_Other;  // input shift of plane 3 (and of planes 4 and 5)
-    int16_t rep;          // dot columns per pixel: 1, 2 or 4
-    uint32_t dot_Count[6];  // dots set per slot since construction
+    int16_t table_Set;                // 1..7, which table sets the kernels use; 0 none
+    int16_t both_Passes;              // non-zero: method 0 runs both directions on every row
+    int16_t shift_Color;              // input shift of planes 0 to 2
+    int16_t shift_Other;              // input shift of plane 3 (and of planes 4 and 5)
+    int16_t rep;                      // dot columns per pixel: 1, 2 or 4
+    uint32_t dot_Count[6];            // dots set per slot since construction
     // For tests and benchmarks: the passes that each road ran since
     // construction, one per plane and pass ([0] the scalar code, [1] the SSE2
     // road below), and the dot columns that either ran as white (level 0 on

@@ -56,11 +56,11 @@ struct Table_Set {
     const uint32_t* noise_Row;    // noise-row selector per level; null: row 0 for every level
     const Weight_Class* weights;  // level map
 };
-extern const Table_Set S1;  // input shift 4
-extern const Table_Set S4;  // input shift 3
-extern const Table_Set S5;  // input shift 2
-extern const Table_Set S6;  // input shift 1
-extern const Table_Set S7;  // input shift 0
+extern const Table_Set S1;            // input shift 4
+extern const Table_Set S4;            // input shift 3
+extern const Table_Set S5;            // input shift 2
+extern const Table_Set S6;            // input shift 1
+extern const Table_Set S7;            // input shift 0
 extern const Table_Set Two_Drop_Set;  // input shift 5, indexed by the full level
 
 // Which sets a kernel's planes read in method 0, by table_Set 0 to 7; null

@@ -5,6 +5,9 @@
 
 #include "halftone/halftone_tables.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 const Weight_Class W1[] = {
     /*   0 to  15 */  k2,  k2,  k3,  k4,  k4,  k4,  k5,  k5,  k5,  k5,  k5,  k5,  k5,  k5,  k5,  k9,
     /*  16 to  31 */  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,  k9,

@@ -5,6 +5,9 @@
 
 #include "halftone/halftone_tables.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 const Table_Set S1 = {Base_S1, Noise_Row_S1, W1};
 const Table_Set S4 = {Base_S4, Noise_Row_S4, W4};
 const Table_Set S5 = {Base_S5, Noise_Row_S5, W5};

@@ -5,6 +5,9 @@
 
 #include "halftone/halftone_tables.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 // S1 (input shift 4): 0 to 3823
 const int32_t Base_S1[] = {
     /*   0 to  31 */    0,   61,  101,  123,  165,  207,  213,  247,  283,  317,  353,  385,  419,  453,  485,  453,  481,  509,  539,  567,  593,  621,  651,  675,  703,  729,  753,  775,  805,  831,  861,  891,

@@ -4,6 +4,9 @@
 // multiplies. Each line holds 64 positions.
 #include "halftone/halftone_tables.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 const int32_t Threshold_Noise[3][1024] = {
     {   // row 0: values 1 to 256
         /*    0 to   63 */ 178, 192,  37,  86,  55,  50, 160,  50, 162, 164, 169, 117, 247,   7, 169, 170, 100, 153, 159, 229,  67,  50, 223, 213, 191, 173, 232,  97,  15,  36,  85,  10, 105, 112,  23,   1, 191, 204, 111,  64, 129,   1, 238,  47,  38,  65, 242,  56,  75, 193,  23,  39, 234,  42, 177, 157, 253,  38,  99,  23, 238, 171, 198, 184,

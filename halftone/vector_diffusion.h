@@ -89,8 +89,10 @@ struct Lane_Level {
 inline bool share_Factors(int32_t quarter, int32_t eighth, int32_t sixteenth, int16_t& first, int16_t& second) {
     int16_t terms[4] = {};
     int n = 0;
-    if (quarter == -1) terms[n++] = 1 << 14;
-    else if (quarter != 0) return false;
+    if (quarter == -1)
+        terms[n++] = 1 << 14;
+    else if (quarter != 0)
+        return false;
     if (eighth == -1) {
         terms[n++] = 1 << 13;
     } else if (eighth == -2) {
@@ -99,8 +101,10 @@ inline bool share_Factors(int32_t quarter, int32_t eighth, int32_t sixteenth, in
     } else if (eighth != 0) {
         return false;
     }
-    if (sixteenth == -1) terms[n++] = 1 << 12;
-    else if (sixteenth != 0) return false;
+    if (sixteenth == -1)
+        terms[n++] = 1 << 12;
+    else if (sixteenth != 0)
+        return false;
     first = terms[0];
     second = terms[1];
     return n <= 2;
@@ -324,8 +328,10 @@ struct Row_Entries {
 
     template <int I = 0>
     VECTOR_STEP __m128i load(int entry, __m128i v = _mm_setzero_si128()) const {
-        if constexpr (I < Planes) return load<I + 1>(entry, _mm_insert_epi16(v, err[I][entry], I));
-        else return v;
+        if constexpr (I < Planes)
+            return load<I + 1>(entry, _mm_insert_epi16(v, err[I][entry], I));
+        else
+            return v;
     }
     template <int I = 0>
     VECTOR_STEP void store(int entry, __m128i v) const {
@@ -357,8 +363,7 @@ template <int Planes>
 VECTOR_STEP void load_Block(const Vector_Planes<Planes>& g, int first, int16_t (*in)[8]) {
     __m128i row[4];
     for (int i = 0; i < 4; ++i) {
-        row[i] = i < Planes ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.err[i] + first))
-                            : _mm_setzero_si128();
+        row[i] = i < Planes ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.err[i] + first)) : _mm_setzero_si128();
     }
     const __m128i a = _mm_unpacklo_epi16(row[0], row[1]), b = _mm_unpackhi_epi16(row[0], row[1]);
     const __m128i c = _mm_unpacklo_epi16(row[2], row[3]), e = _mm_unpackhi_epi16(row[2], row[3]);
@@ -395,11 +400,13 @@ struct Vector_Tables {
 // Dot column d of pixel x for every plane of the group: step_Alone in lanes,
 // and with Pair step_Joint in lanes 0 and 1 where their entries flag it.
 template <int Dir, bool Pair, int Planes, class Levels, class Entries>
-VECTOR_STEP void vector_Step(Vector_State& s, const Vector_Tables& tables, const Levels& levels,
-                             const Entries& entries, int x, int d, uint32_t noise_Pos) {
+VECTOR_STEP void vector_Step(Vector_State& s, const Vector_Tables& tables, const Levels& levels, const Entries& entries,
+                             int x, int d, uint32_t noise_Pos) {
     Lane_Sum l;
-    if constexpr (Pair) gather_Pair<Planes>(l, tables.lanes, levels, x);
-    else gather_Plane<Planes>(l, tables.lanes, levels, x);
+    if constexpr (Pair)
+        gather_Pair<Planes>(l, tables.lanes, levels, x);
+    else
+        gather_Plane<Planes>(l, tables.lanes, levels, x);
     const __m128i noise = _mm_load_si128(tables.noise + noise_Pos);
     // Lanes 0-3: what the column adds to acc (the level's value and entry d + 1); lanes 4-7: the threshold.
     const __m128i sum = _mm_adds_epi16(_mm_mullo_epi16(l.noise_Scale, noise), l.value_Base);
@@ -438,8 +445,8 @@ struct Vector_Position {
 // n dot columns from the current one, all in one output byte. Rows of one
 // dot column per pixel take the levels of pixel d at column d.
 template <int Dir, bool Pair, int Planes, class Levels, class Entries>
-VECTOR_STEP void run_Columns(Vector_State& s, const Vector_Tables& tables, const Levels& levels,
-                             const Entries& entries, int rep, int n, Vector_Position& at) {
+VECTOR_STEP void run_Columns(Vector_State& s, const Vector_Tables& tables, const Levels& levels, const Entries& entries,
+                             int rep, int n, Vector_Position& at) {
     int d = at.d;
     uint32_t noise_Pos = at.noise_Pos;
     if (rep == 1) {
@@ -509,9 +516,11 @@ VECTOR_STEP void store_Lane_Bits(Vector_State& s, Vector_Planes<Planes>& g, int 
 // partial bytes at the ends of a pass one entry at a time. Called from scalar
 // code, so it aligns its own stack.
 template <int Dir, bool Pair, int Planes>
-__attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vector_Pass(
-    Halftone_Engine& engine, Vector_Planes<Planes> g, const Lane_Entry* lanes, const Plane_Map* map, int x, int d,
-    int count) {
+__attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vector_Pass(Halftone_Engine& engine,
+                                                                                        Vector_Planes<Planes> g,
+                                                                                        const Lane_Entry* lanes,
+                                                                                        const Plane_Map* map, int x,
+                                                                                        int d, int count) {
     alignas(16) int16_t acc[8] = {}, pending[8] = {};
     alignas(16) int16_t block_In[8][8] = {}, block_Out[8][4];
     alignas(16) uint16_t level_Block[8][4];
@@ -529,8 +538,10 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
     int left = count * rep;
     uint32_t white_Count = 0;
     Lane_Sum white;  // the share factors of a white column
-    if constexpr (Pair) gather_Pair<Planes>(white, lanes, White_Levels{}, 0);
-    else gather_Plane<Planes>(white, lanes, White_Levels{}, 0);
+    if constexpr (Pair)
+        gather_Pair<Planes>(white, lanes, White_Levels{}, 0);
+    else
+        gather_Plane<Planes>(white, lanes, White_Levels{}, 0);
     while (left > 0) {
         const int room = Dir > 0 ? 8 - (at.d & 7) : (at.d & 7) + 1;
         const int n = left < room ? left : room;
@@ -581,8 +592,8 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
 constexpr int16_t pair_Mark = 0x100;
 
 template <class Rule>
-bool ready_Lane_Tables(Halftone_Engine& engine, int group, const Rule& colour, const Rule& other, int c,
-                       int planes, bool pair = false) {
+bool ready_Lane_Tables(Halftone_Engine& engine, int group, const Rule& colour, const Rule& other, int c, int planes,
+                       bool pair = false) {
     Lane_Level levels[2][256];
     bool laid_Out[2] = {false, false};
     Lane_Entry* tables = lane_Tables(engine, group);
@@ -641,8 +652,7 @@ void diffuse_Vector_Groups(Halftone_Engine& engine, Row_Rules<Rule>& rules, cons
         }
         if (!on_Lanes) {
             rules.ready_For_Scalar(c > 0, o > 0);
-            diffuse_Alone_Groups<c, o>(engine, rules.colour, rules.other, map, in, out, passes, x0, count,
-                                       noise_Start);
+            diffuse_Alone_Groups<c, o>(engine, rules.colour, rules.other, map, in, out, passes, x0, count, noise_Start);
         }
         diffuse_Vector_Groups<Rule, Colour_Alone - c, Other_Alone - o, Group + 1>(engine, rules, map + planes, in, out,
                                                                                   passes, x0, count, noise_Start);
@@ -662,8 +672,7 @@ void diffuse_Alone_Vector(Halftone_Engine& engine, Row_Rules<Rule>& rules, const
 // follow the rules exactly.
 template <class Rule, int Colour_Alone, int Other_Alone>
 bool diffuse_Joint_Vector(Halftone_Engine& engine, const Rule& colour, const Rule& other, const Plane_Map* map,
-                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count,
-                          uint32_t noise_Start) {
+                          const uint8_t* in, uint8_t* out, Row_Passes passes, int x0, int count, uint32_t noise_Start) {
     constexpr int planes = 2 + Colour_Alone + Other_Alone;
     static_assert(!is_Two_Drop<Rule>, "the lanes hold one-bit planes only");
     static_assert(planes <= vector_Lanes, "the pair and its alone planes fit one group");

@@ -7,6 +7,9 @@
 
 #include "halftone/halftone_tables.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 namespace {
 constexpr int32_t X = -1;  // the term is part of the share
 constexpr int32_t o = 0;   // it is not

@@ -13,10 +13,9 @@ uint32_t ink_Count(uint32_t ink_Set) {
     }
 }
 
-Cartridge_Set::Cartridge_Set(uint32_t holders, const uint32_t* allowed_Flags,
-                             const Cartridge_Type* records, const uint32_t* initial_Types)
-    : selected_Type(nullptr), holder_Count(holders), type_State(nullptr),
-      ink_Set_Override(ink_Set_None) {
+Cartridge_Set::Cartridge_Set(uint32_t holders, const uint32_t* allowed_Flags, const Cartridge_Type* records,
+                             const uint32_t* initial_Types)
+    : selected_Type(nullptr), holder_Count(holders), type_State(nullptr), ink_Set_Override(ink_Set_None) {
     selected_Type = new (std::nothrow) uint32_t[holders];
     type_State = new (std::nothrow) Type_State[holders * cartridge_Type_Count];
     for (uint32_t t = 0; t < cartridge_Type_Count; ++t) type_Records[t] = records[t];
@@ -81,8 +80,7 @@ uint32_t Cartridge_Set::set_Cartridge(uint32_t holder, uint32_t type, uint32_t m
             if (state->usage == 0) return set_Cartridge_No_Usage;
             if (type_Records[type].capacity > state->usage) return set_Cartridge_Done;
             return set_Cartridge_Used_Up;
-        default:
-            return set_Cartridge_Bad_Mode;
+        default: return set_Cartridge_Bad_Mode;
     }
 }
 
@@ -128,8 +126,7 @@ uint32_t Cartridge_Set::add_Usage(uint32_t holder, uint32_t amount) {
     return cartridge_Query_Done;
 }
 
-uint32_t Cartridge_Set::list_Allowed_Types(uint32_t holder, uint32_t** list,
-                                           uint32_t* count) const {
+uint32_t Cartridge_Set::list_Allowed_Types(uint32_t holder, uint32_t** list, uint32_t* count) const {
     if (holder >= holder_Count) return cartridge_Query_Bad_Holder;
     uint32_t allowed = 0;
     for (uint32_t t = 0; t < cartridge_Type_Count; ++t) {

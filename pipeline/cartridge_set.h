@@ -23,8 +23,8 @@ uint32_t ink_Count(uint32_t ink_Set);
 
 enum Set_Cartridge_Status : uint32_t {
     set_Cartridge_Done = 0,
-    set_Cartridge_No_Usage = 1,   // used cartridge without recorded usage (recorded all the same)
-    set_Cartridge_Used_Up = 2,    // used cartridge at or past its capacity (recorded all the same)
+    set_Cartridge_No_Usage = 1,  // used cartridge without recorded usage (recorded all the same)
+    set_Cartridge_Used_Up = 2,   // used cartridge at or past its capacity (recorded all the same)
     set_Cartridge_Bad_Holder = 3,
     set_Cartridge_Not_Allowed = 4,  // the holder does not take the type, or no such type
     set_Cartridge_Bad_Mode = 5,     // neither 1 (new) nor 0 (used); nothing recorded
@@ -46,8 +46,8 @@ class Cartridge_Set {
 public:
     // allowed_Flags: cartridge_Type_Count per holder; type_Records:
     // cartridge_Type_Count; initial_Types: one per holder. All are copied.
-    Cartridge_Set(uint32_t holder_Count, const uint32_t* allowed_Flags,
-                  const Cartridge_Type* type_Records, const uint32_t* initial_Types);
+    Cartridge_Set(uint32_t holder_Count, const uint32_t* allowed_Flags, const Cartridge_Type* type_Records,
+                  const uint32_t* initial_Types);
     ~Cartridge_Set();
     Cartridge_Set(const Cartridge_Set&) = delete;
     Cartridge_Set& operator=(const Cartridge_Set&) = delete;
@@ -83,7 +83,7 @@ private:
     uint32_t* selected_Type;  // owned: one per holder
     Cartridge_Type type_Records[cartridge_Type_Count];
     uint32_t holder_Count;
-    Type_State* type_State;   // owned: cartridge_Type_Count per holder
+    Type_State* type_State;  // owned: cartridge_Type_Count per holder
     uint32_t ink_Set_Override;
 };
 

@@ -3,6 +3,9 @@
 // which the allowed flags would not accept; they derive the four-ink set.
 #include "pipeline/cartridge_tables.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 // types:                            0  1  2  3
 const uint32_t builtin_Allowed_Types[] = {
     /* holder 0 */                   0, 0, 1, 0,

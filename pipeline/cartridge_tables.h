@@ -7,8 +7,8 @@
 
 constexpr uint32_t builtin_Holder_Count = 2;
 
-extern const uint32_t builtin_Allowed_Types[];       // cartridge_Type_Count per holder
+extern const uint32_t builtin_Allowed_Types[];          // cartridge_Type_Count per holder
 extern const Cartridge_Type builtin_Cartridge_Types[];  // cartridge_Type_Count
-extern const uint32_t builtin_Initial_Types[];       // one per holder
+extern const uint32_t builtin_Initial_Types[];          // one per holder
 
 #endif

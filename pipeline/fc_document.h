@@ -13,8 +13,7 @@
 
 // The output callback as the formatter calls it: (sink pointer, two values of
 // the formatter's); the callee removes the arguments.
-typedef uint32_t(PELODRUN_CALL* Write_Callback_Function)(const Output_Sink* sink, uint32_t a,
-                                                         uint32_t b);
+typedef uint32_t(PELODRUN_CALL* Write_Callback_Function)(const Output_Sink* sink, uint32_t a, uint32_t b);
 
 struct FC_Document {
     uint32_t constant_00;              // 0x00: 0

@@ -13,8 +13,8 @@
 extern "C" {
 GARNOTIX_EXPORT uint32_t FCStartDoc(void* document);   // low 16 bits 0: refused
 GARNOTIX_EXPORT uint32_t FCStartPage(void* document);  // low 16 bits 0: refused
-GARNOTIX_EXPORT uint32_t FCOutputStrip(void* document, const uint8_t* planes, int32_t row,
-                                       uint16_t first_Byte, uint16_t end_Byte);
+GARNOTIX_EXPORT uint32_t FCOutputStrip(void* document, const uint8_t* planes, int32_t row, uint16_t first_Byte,
+                                       uint16_t end_Byte);
 GARNOTIX_EXPORT uint32_t FCEndPage(void* document);
 GARNOTIX_EXPORT uint32_t FCGetInkUsage(void* document, uint32_t* six_Counters);
 GARNOTIX_EXPORT uint32_t FCEndDoc(void* document);

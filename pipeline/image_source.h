@@ -14,9 +14,8 @@ public:
     virtual uint32_t get_Rows() const = 0;
     virtual uint32_t convert_Row(uint16_t row, uint16_t x) = 0;
     // table_Size: bytes of the colour-table block, or block_Size_Unknown.
-    virtual uint32_t create_Converter(uint32_t media_Type, Line_Buffer* line_Buffer,
-                                      const uint8_t* color_Table, uint32_t table_Size,
-                                      uint32_t job_Mode, uint32_t job_Option) = 0;
+    virtual uint32_t create_Converter(uint32_t media_Type, Line_Buffer* line_Buffer, const uint8_t* color_Table,
+                                      uint32_t table_Size, uint32_t job_Mode, uint32_t job_Option) = 0;
 };
 
 #endif

@@ -35,9 +35,8 @@ uint32_t resolution_Code(uint16_t in_Res, uint16_t out_Res) {
     return 0;
 }
 
-Line_Buffer::Line_Buffer(uint32_t ink_Set, uint16_t in_Width, uint16_t out_Width, uint16_t /*left*/,
-                         uint16_t right, uint16_t in_Res, uint16_t out_Res, const void* aux_Table,
-                         uint32_t page_Method)
+Line_Buffer::Line_Buffer(uint32_t ink_Set, uint16_t in_Width, uint16_t out_Width, uint16_t /*left*/, uint16_t right,
+                         uint16_t in_Res, uint16_t out_Res, const void* aux_Table, uint32_t page_Method)
     : ink_Set(ink_Set),
       in_Width(in_Width),
       out_Width(round_Up_To_16(out_Width)),

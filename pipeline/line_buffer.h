@@ -22,8 +22,8 @@ public:
     static constexpr int max_Plane_Rows = 7;  // plane arguments of put_Planes
 
     // left is accepted and not stored; right becomes the largest column put_Planes accepts.
-    Line_Buffer(uint32_t ink_Set, uint16_t in_Width, uint16_t out_Width, uint16_t left, uint16_t right,
-                uint16_t in_Res, uint16_t out_Res, const void* aux_Table, uint32_t page_Method);
+    Line_Buffer(uint32_t ink_Set, uint16_t in_Width, uint16_t out_Width, uint16_t left, uint16_t right, uint16_t in_Res,
+                uint16_t out_Res, const void* aux_Table, uint32_t page_Method);
     ~Line_Buffer();
     Line_Buffer(const Line_Buffer&) = delete;
     Line_Buffer& operator=(const Line_Buffer&) = delete;
@@ -70,12 +70,12 @@ private:
     uint16_t bytes_Per_Row;
     uint8_t plane_Count;
     uint16_t max_X;
-    uint8_t* spare_Rows[6] = {};    // extra plane rows, none made by the buffer itself; released when present
+    uint8_t* spare_Rows[6] = {};  // extra plane rows, none made by the buffer itself; released when present
     uint16_t out_Res;
     uint16_t in_Res;
     uint32_t plane_Offset[9] = {};
     Halftone_Engine* engine = nullptr;  // owned
-    const void* aux_Table;          // not owned: the printer's auxiliary table
+    const void* aux_Table;              // not owned: the printer's auxiliary table
     uint32_t res_Code;
     uint32_t method;
 };

@@ -46,8 +46,8 @@ public:
 
     // The stored bounds; the left bound is scaled by the ratio of the two
     // resolutions when they differ. A resolution of 0 scales nothing.
-    void get_Page_Bounds(uint32_t size, uint32_t input_Res, uint32_t output_Res, uint32_t* top,
-                         uint32_t* bottom, uint32_t* left, uint32_t* right) const;
+    void get_Page_Bounds(uint32_t size, uint32_t input_Res, uint32_t output_Res, uint32_t* top, uint32_t* bottom,
+                         uint32_t* left, uint32_t* right) const;
 
     // Custom sizes and margins are not offered by this printer: accepted, ignored.
     void set_Custom_Size(uint32_t, uint32_t) {}

@@ -23,8 +23,7 @@ uint8_t* new_Rows(uint32_t bytes_Per_Row, uint64_t rows) {
 Mono_Bitmap::Mono_Bitmap() : bits(nullptr), width(0), height(0), bytes_Per_Row(0), right_Edge(0), owns_Bits(0) {}
 
 Mono_Bitmap::Mono_Bitmap(uint32_t width, uint32_t height, uint8_t fill)
-    : bits(nullptr), width(width), height(height), bytes_Per_Row(bytes_For_Width(width)), right_Edge(0),
-      owns_Bits(0) {
+    : bits(nullptr), width(width), height(height), bytes_Per_Row(bytes_For_Width(width)), right_Edge(0), owns_Bits(0) {
     bits = new_Rows(bytes_Per_Row, height);
     if (!bits) return;
     owns_Bits = 1;

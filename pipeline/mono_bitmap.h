@@ -26,15 +26,15 @@ public:
         merge_Below = 3,      // y is below the last row
     };
     enum Find_Status : uint32_t {
-        find_Searched = 0,    // *first is all bits set when no row below holds ink
-        find_Bad_Start = 1,   // after < -1, or after is the last row or below
-        find_No_Row = 3,      // the bitmap has no bits to search
+        find_Searched = 0,   // *first is all bits set when no row below holds ink
+        find_Bad_Start = 1,  // after < -1, or after is the last row or below
+        find_No_Row = 3,     // the bitmap has no bits to search
     };
     enum Clear_Status : uint32_t { clear_Done = 0, clear_No_Bits = 1 };
     enum Drop_Status : uint32_t {
         drop_Done = 0,
-        drop_No_Memory = 1,   // new buffer failed, or the bitmap has no bits of its own
-        drop_Too_Many = 2,    // n >= height; without rows, any n above 0
+        drop_No_Memory = 1,  // new buffer failed, or the bitmap has no bits of its own
+        drop_Too_Many = 2,   // n >= height; without rows, any n above 0
     };
 
     static constexpr uint32_t no_Inked_Row = 0xFFFFFFFFu;  // *first of a search that found nothing
@@ -60,8 +60,7 @@ public:
     // call (a bitmap may be merged into itself).
     uint32_t merge_Bitmap(const Mono_Bitmap& other, uint32_t x, uint32_t y);
     // The first row below `after` (-1: from row 0) with a non-zero byte.
-    uint32_t find_Inked_Row(int32_t after, uint32_t* first, uint32_t* row, uint32_t* end,
-                            uint8_t** pointer) const;
+    uint32_t find_Inked_Row(int32_t after, uint32_t* first, uint32_t* row, uint32_t* end, uint8_t** pointer) const;
     uint32_t clear_Bitmap();
     uint32_t drop_Top_Rows(uint32_t n);
 
@@ -69,11 +68,11 @@ private:
     uint32_t byte_Count() const { return bytes_Per_Row * height; }  // fits in 32 bits whenever there are bits
     bool owns_Buffer() const { return bits && owns_Bits; }
 
-    uint8_t* bits;           // bytes_Per_Row x height bytes; owned when owns_Bits is 1
+    uint8_t* bits;  // bytes_Per_Row x height bytes; owned when owns_Bits is 1
     uint32_t width;
     uint32_t height;
     uint32_t bytes_Per_Row;
-    uint32_t right_Edge;     // largest x + merged width since construction or clear_Bitmap
+    uint32_t right_Edge;  // largest x + merged width since construction or clear_Bitmap
     uint32_t owns_Bits;
 };
 

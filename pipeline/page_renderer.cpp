@@ -63,9 +63,9 @@ uint32_t Page_Renderer::open_Raster(uint32_t job_Mode, uint32_t page_Method) {
 }
 
 uint32_t Page_Renderer::prepare_Image(Image_Source* image) {
-    uint32_t answer = image->create_Converter(media_Type, line_Buffer, printer->get_Color_Table(),
-                                              printer->get_Color_Table_Size(), printer->get_Job_Mode(),
-                                              printer->get_Job_Option());
+    uint32_t answer =
+        image->create_Converter(media_Type, line_Buffer, printer->get_Color_Table(), printer->get_Color_Table_Size(),
+                                printer->get_Job_Mode(), printer->get_Job_Option());
     return answer == 0 ? render_Image_Done : render_Image_No_Converter;
 }
 
@@ -179,8 +179,8 @@ uint32_t Page_Renderer::queue_Image(uint32_t x, uint32_t y, Image_Source* image)
     const uint32_t position = y + top;
     if (prepare_Image(image) != render_Image_Done) return render_Image_No_Converter;
     if (position < current_Row) return render_Image_Above_Row;
-    Pending_Image* node = new (std::nothrow) Pending_Image{x + left, position, position + image->get_Rows() - 1,
-                                                            image, nullptr, nullptr};
+    Pending_Image* node =
+        new (std::nothrow) Pending_Image{x + left, position, position + image->get_Rows() - 1, image, nullptr, nullptr};
     if (!node) return render_Image_No_Memory;
     if (!pending_Head) {
         append_Pending(node);

@@ -25,9 +25,9 @@ enum Begin_Raster_Status : uint32_t {
 
 enum Render_Image_Status : uint32_t {
     render_Image_Done = 0,
-    render_Image_Above_Row = 1,      // the band starts above the row already reached
-    render_Image_No_Memory = 2,      // queue_Image: no memory for the node
-    render_Image_No_Converter = 3,   // the image could not set up its row converter
+    render_Image_Above_Row = 1,     // the band starts above the row already reached
+    render_Image_No_Memory = 2,     // queue_Image: no memory for the node
+    render_Image_No_Converter = 3,  // the image could not set up its row converter
 };
 
 // A node of the pending list; owns its image from queueing on.
@@ -92,8 +92,8 @@ private:
     Pending_Image* pending_Head = nullptr;
     Pending_Image* pending_Tail = nullptr;
     Line_Buffer* line_Buffer = nullptr;  // owned; only while a page is open
-    uint32_t media_Type = 0;   // the media type current when the page began
-    uint32_t spare = 0;        // reserved, 0 from construction
+    uint32_t media_Type = 0;             // the media type current when the page began
+    uint32_t spare = 0;                  // reserved, 0 from construction
 };
 
 #endif

@@ -3,6 +3,9 @@
 // bottom and right bounds are 0 throughout).
 #include "pipeline/paper_tables.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 const uint32_t builtin_Size_Flags[] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1,

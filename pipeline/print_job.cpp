@@ -7,15 +7,14 @@
 #include "pipeline/printer.h"
 
 Print_Job::Print_Job(Printer* owner)
-    : page_Renderer(nullptr), printer(owner), job_Id(0), state(state_New), saved_State(state_New),
-      job_Mode(0) {
+    : page_Renderer(nullptr), printer(owner), job_Id(0), state(state_New), saved_State(state_New), job_Mode(0) {
     page_Renderer = new (std::nothrow) Page_Renderer(owner);
 }
 
 Print_Job::~Print_Job() { delete page_Renderer; }
 
-uint32_t Print_Job::open_Job(const Output_Sink* sink, uint32_t* id, uint32_t document_Mode,
-                             uint32_t job_Option, uint32_t kept_Mode) {
+uint32_t Print_Job::open_Job(const Output_Sink* sink, uint32_t* id, uint32_t document_Mode, uint32_t job_Option,
+                             uint32_t kept_Mode) {
     *id = 0;
     if (state != state_New && state != state_Job_Ended) return create_Job_Wrong_State;
     switch (printer->open_Document(sink, document_Mode, job_Option)) {
@@ -31,8 +30,7 @@ uint32_t Print_Job::open_Job(const Output_Sink* sink, uint32_t* id, uint32_t doc
     return create_Job_Done;
 }
 
-uint32_t Print_Job::Create_Job(const Output_Sink* sink, uint32_t* id, uint32_t mode,
-                               uint32_t option) {
+uint32_t Print_Job::Create_Job(const Output_Sink* sink, uint32_t* id, uint32_t mode, uint32_t option) {
     return open_Job(sink, id, mode, option, mode);
 }
 
@@ -51,10 +49,8 @@ namespace {
 
 constexpr Print_Job::Check_Codes page_Start_Codes = {start_Page_Wrong_Id, start_Page_Wrong_State,
                                                      start_Page_No_Renderer};
-constexpr Print_Job::Check_Codes band_Codes = {send_Image_Wrong_Id, send_Image_Wrong_State,
-                                               send_Image_No_Renderer};
-constexpr Print_Job::Check_Codes page_End_Codes = {end_Page_Wrong_Id, end_Page_Wrong_State,
-                                                   end_Page_No_Renderer};
+constexpr Print_Job::Check_Codes band_Codes = {send_Image_Wrong_Id, send_Image_Wrong_State, send_Image_No_Renderer};
+constexpr Print_Job::Check_Codes page_End_Codes = {end_Page_Wrong_Id, end_Page_Wrong_State, end_Page_No_Renderer};
 constexpr Print_Job::Check_Codes page_Abort_Codes = {abort_Wrong_Id, abort_Wrong_State, abort_No_Renderer};
 
 }  // namespace
@@ -70,9 +66,7 @@ uint32_t Print_Job::check_Step(uint32_t id, uint32_t allowed_State, uint32_t oth
 // begin_Raster answers 0 or 1; only begin_Raster_Bounds also answers Out_Of_Limits.
 uint32_t Print_Job::enter_Page(uint32_t begin_Answer) {
     switch (begin_Answer) {
-        case begin_Raster_Done:
-            state = state_Page_Open;
-            return start_Page_Done;
+        case begin_Raster_Done: state = state_Page_Open; return start_Page_Done;
         case begin_Raster_Out_Of_Limits: return start_Page_Out_Of_Limits;
         default: return start_Page_Failed;
     }
@@ -81,9 +75,7 @@ uint32_t Print_Job::enter_Page(uint32_t begin_Answer) {
 // render_Image answers 0, 1 or 3; only queue_Image also answers No_Memory.
 uint32_t Print_Job::take_Band(uint32_t render_Answer) {
     switch (render_Answer) {
-        case render_Image_Done:
-            state = state_Image_Sent;
-            return send_Image_Done;
+        case render_Image_Done: state = state_Image_Sent; return send_Image_Done;
         case render_Image_Above_Row: return send_Image_Above_Row;
         case render_Image_No_Memory: return send_Image_No_Memory;
         default: return send_Image_No_Converter;
@@ -95,8 +87,8 @@ uint32_t Print_Job::Start_Page(uint32_t id, uint32_t page_Method) {
     return enter_Page(page_Renderer->begin_Raster(job_Mode, page_Method));
 }
 
-uint32_t Print_Job::Start_Page_With_Bounds(uint32_t id, uint16_t top, uint16_t bottom, uint16_t left,
-                                           uint16_t right, uint32_t page_Method) {
+uint32_t Print_Job::Start_Page_With_Bounds(uint32_t id, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right,
+                                           uint32_t page_Method) {
     if (uint32_t code = check_Step(id, state_Job_Open, state_Page_Ended, page_Start_Codes)) return code;
     return enter_Page(page_Renderer->begin_Raster_Bounds(top, bottom, left, right, job_Mode, page_Method));
 }
@@ -139,8 +131,7 @@ uint32_t Print_Job::End_Job(uint32_t id) {
     return end_Job_Done;
 }
 
-uint32_t Print_Job::Start_Cartridge_Install(uint32_t id, uint32_t holder, uint32_t type,
-                                            uint32_t mode) {
+uint32_t Print_Job::Start_Cartridge_Install(uint32_t id, uint32_t holder, uint32_t type, uint32_t mode) {
     if (id != job_Id) return start_Install_Wrong_Id;
     if (state != state_Job_Open && state != state_Page_Ended) return start_Install_Wrong_State;
     switch (printer->install_Cartridge(holder, type, mode)) {
@@ -188,7 +179,6 @@ uint32_t Print_Job::Abort_Job(uint32_t id) {
             state = state_Job_Ended;
             printer->abort_Document();
             return abort_Done;
-        default:
-            return abort_Wrong_State;
+        default: return abort_Wrong_State;
     }
 }

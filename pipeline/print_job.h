@@ -28,7 +28,7 @@ constexpr uint32_t last_Job_Id = 10000;  // ids run 1..10000, then 1 again
 
 enum Create_Job_Status : uint32_t {
     create_Job_Done = 0,
-    create_Job_Refused = 1,       // the formatter refused the document
+    create_Job_Refused = 1,  // the formatter refused the document
     create_Job_Wrong_State = 2,
     create_Job_Mode_Refused = 3,  // job mode not allowed
     create_Job_No_Document = 4,   // the printer has no formatter document
@@ -90,10 +90,10 @@ enum Abort_Status : uint32_t {
 
 enum Test_Pattern_Status : uint32_t {
     test_Pattern_Done = 0,
-    test_Pattern_Refused = 1,      // the formatter refused the document
+    test_Pattern_Refused = 1,  // the formatter refused the document
     test_Pattern_Wrong_State = 2,
-    test_Pattern_End_Failed = 3,   // the job could not be ended
-    test_Pattern_Failed = 4,       // no job, or the pattern was not rendered (the job stays open)
+    test_Pattern_End_Failed = 3,  // the job could not be ended
+    test_Pattern_Failed = 4,      // no job, or the pattern was not rendered (the job stays open)
 };
 
 // Start_Page_With_Bounds answers the Start_Page codes, and this one.
@@ -109,8 +109,7 @@ public:
     Print_Job& operator=(const Print_Job&) = delete;
 
     // Writes 0 to *id, then the new job id when the job opens.
-    uint32_t Create_Job(const Output_Sink* sink, uint32_t* id, uint32_t job_Mode,
-                        uint32_t job_Option);
+    uint32_t Create_Job(const Output_Sink* sink, uint32_t* id, uint32_t job_Mode, uint32_t job_Option);
     uint32_t Start_Page(uint32_t id, uint32_t page_Method);
     uint32_t Send_Image(uint32_t id, Image_Source* image, uint32_t x, uint32_t y);
     uint32_t End_Page(uint32_t id);
@@ -153,14 +152,14 @@ private:
     // the state moves on only when the renderer answered 0.
     uint32_t enter_Page(uint32_t begin_Answer);
     uint32_t take_Band(uint32_t render_Answer);
-    uint32_t open_Job(const Output_Sink* sink, uint32_t* id, uint32_t document_Mode,
-                      uint32_t job_Option, uint32_t kept_Mode);
+    uint32_t open_Job(const Output_Sink* sink, uint32_t* id, uint32_t document_Mode, uint32_t job_Option,
+                      uint32_t kept_Mode);
 
     Page_Renderer* page_Renderer;  // owned; null when its allocation failed
     Printer* printer;              // not owned
     uint32_t job_Id;
     uint32_t state;
-    uint32_t saved_State;          // where End_Cartridge_Install returns to
+    uint32_t saved_State;  // where End_Cartridge_Install returns to
     uint32_t job_Mode;
 };
 

@@ -41,11 +41,19 @@ uint32_t PELODRUN_CALL write_Callback(const Output_Sink* sink, uint32_t a, uint3
 
 Printer::Printer(const uint8_t* table, const void* aux, uint32_t table_Size)
     : media(builtin_Size_Flags, builtin_Type_Flags, builtin_Source_Flags, builtin_Size_Records),
-      cartridge_Set(builtin_Holder_Count, builtin_Allowed_Types, builtin_Cartridge_Types,
-                    builtin_Initial_Types),
-      spare_Value(0), mode_Group(0), mode_Factor(0), setting_Bytes{7, 7, 7, 7, 0, 0},
-      ink_Used{0, 0, 0, 0, 0, 0}, color_Table(table), color_Table_Size(table_Size),
-      aux_Table(aux), mode_Flags(nullptr), default_Mode(1), job_Mode(0), job_Option(0),
+      cartridge_Set(builtin_Holder_Count, builtin_Allowed_Types, builtin_Cartridge_Types, builtin_Initial_Types),
+      spare_Value(0),
+      mode_Group(0),
+      mode_Factor(0),
+      setting_Bytes{7, 7, 7, 7, 0, 0},
+      ink_Used{0, 0, 0, 0, 0, 0},
+      color_Table(table),
+      color_Table_Size(table_Size),
+      aux_Table(aux),
+      mode_Flags(nullptr),
+      default_Mode(1),
+      job_Mode(0),
+      job_Option(0),
       document(nullptr) {
     // Cleared so that no byte the printer leaves unwritten hands heap contents to the formatter.
     document = new (std::nothrow) FC_Document();
@@ -130,8 +138,7 @@ uint32_t Printer::open_Page(uint16_t, uint16_t left, uint32_t) {
     return open_Page_Done;
 }
 
-void Printer::output_Strip(const uint8_t* planes, int16_t row, uint16_t first_Byte,
-                           uint16_t end_Byte) {
+void Printer::output_Strip(const uint8_t* planes, int16_t row, uint16_t first_Byte, uint16_t end_Byte) {
     if (!document) return;
     FCOutputStrip(document, planes, static_cast<int32_t>(row), first_Byte, end_Byte);
 }
@@ -155,8 +162,7 @@ void Printer::close_Page() {
         case 3:
             for (uint32_t k = 0; k < ink_Position_Count; ++k) ink_Used[k] = u[k];
             break;
-        default:
-            break;  // no ink set: the counters of the page before stay
+        default: break;  // no ink set: the counters of the page before stay
     }
 }
 
@@ -190,12 +196,14 @@ uint32_t Printer::reopen_Document() {
     // Every opened document carries the callback; a record without it never held a job.
     if (document->callback != write_Callback) return reopen_Document_None_Opened;
     uint32_t mode = 0;
+    // clang-format off
     switch (document->job_Mode_Code) {
         case 0: mode = 0; break;
         case 2: mode = 1; break;
         case 4: mode = 2; break;
         default: return reopen_Document_None_Opened;
     }
+    // clang-format on
     const Output_Sink* sink = document->sink;
     close_Document();
     switch (open_Document(sink, mode, 0)) {

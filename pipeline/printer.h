@@ -32,8 +32,8 @@ enum Open_Page_Status : uint32_t {
 
 enum Install_Cartridge_Status : uint32_t {
     install_Cartridge_Done = 0,
-    install_Cartridge_No_Usage = 1,    // used cartridge, no usage on record (recorded)
-    install_Cartridge_Used_Up = 2,     // used cartridge at its capacity (recorded)
+    install_Cartridge_No_Usage = 1,     // used cartridge, no usage on record (recorded)
+    install_Cartridge_Used_Up = 2,      // used cartridge at its capacity (recorded)
     install_Cartridge_Not_Allowed = 3,  // type not allowed in the holder
     install_Cartridge_No_Document = 4,  // recorded, formatter not called
     install_Cartridge_Refused = 5,      // no such holder, or an unknown install mode
@@ -46,7 +46,7 @@ enum Set_Default_Mode_Status : uint32_t {
 
 enum Reopen_Document_Status : uint32_t {
     reopen_Document_Done = 0,
-    reopen_Document_Refused = 1,      // FCStartDoc refused
+    reopen_Document_Refused = 1,  // FCStartDoc refused
     reopen_Document_No_Document = 2,
     reopen_Document_None_Opened = 3,  // no job on record to reopen
 };
@@ -123,12 +123,12 @@ private:
     uint32_t ink_Used[ink_Position_Count];
     const uint8_t* color_Table;  // not owned: colour-table block, mapped by the exported layer
     uint32_t color_Table_Size;
-    const void* aux_Table;       // not owned
-    uint32_t* mode_Flags;        // owned: copy of the built-in job-mode flags; may be null
+    const void* aux_Table;  // not owned
+    uint32_t* mode_Flags;   // owned: copy of the built-in job-mode flags; may be null
     uint32_t default_Mode;
     uint32_t job_Mode;
     uint32_t job_Option;
-    FC_Document* document;       // owned; null when its allocation failed
+    FC_Document* document;  // owned; null when its allocation failed
 };
 
 #endif

@@ -5,6 +5,9 @@
 
 #include "pipeline/media.h"
 
+// The tables keep their hand-made layout, line by line.
+// clang-format off
+
 // job mode:                          0  1  2  3  4
 const uint32_t builtin_Mode_Flags[] = {1, 1, 1, 0, 0};
 static_assert(sizeof(builtin_Mode_Flags) / sizeof(builtin_Mode_Flags[0]) == job_Mode_Flag_Count,

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-constexpr uint32_t job_Mode_Flag_Count = 5;  // job modes 0..4
+constexpr uint32_t job_Mode_Flag_Count = 5;    // job modes 0..4
 constexpr uint32_t resolution_Mode_Count = 4;  // job modes 0..3
 
 struct Resolution_Row {

@@ -62,8 +62,8 @@ private:
     uint16_t width;
     uint16_t rows;
     uint16_t bytes_Per_Row;
-    const uint8_t* pixels;        // not owned unless owns_Pixels
-    uint32_t owns_Pixels = 0;     // 1 when the image holds a copy of its pixels; bands stay the front end's
+    const uint8_t* pixels;               // not owned unless owns_Pixels
+    uint32_t owns_Pixels = 0;            // 1 when the image holds a copy of its pixels; bands stay the front end's
     Row_Converter* converter = nullptr;  // owned
 };
 

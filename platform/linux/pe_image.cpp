@@ -14,32 +14,32 @@ namespace {
 
 // Field positions and sizes of the PE/COFF format.
 constexpr uint32_t dos_Header_Size = 64;
-constexpr uint32_t dos_Pe_Offset = 0x3C;          // u32: file offset of "PE\0\0"
-constexpr uint32_t coff_Header_Size = 20;          // after the 4-byte signature
-constexpr uint32_t coff_Section_Count = 2;         // u16
-constexpr uint32_t coff_Optional_Size = 16;        // u16
+constexpr uint32_t dos_Pe_Offset = 0x3C;     // u32: file offset of "PE\0\0"
+constexpr uint32_t coff_Header_Size = 20;    // after the 4-byte signature
+constexpr uint32_t coff_Section_Count = 2;   // u16
+constexpr uint32_t coff_Optional_Size = 16;  // u16
 constexpr uint16_t pe32_Magic = 0x10B;
-constexpr uint32_t optional_Rva_Count = 92;        // u32: number of data directories
-constexpr uint32_t optional_Directories = 96;      // 8 bytes each: RVA, size
+constexpr uint32_t optional_Rva_Count = 92;    // u32: number of data directories
+constexpr uint32_t optional_Directories = 96;  // 8 bytes each: RVA, size
 constexpr uint32_t resource_Directory_Index = 2;
 constexpr uint32_t section_Header_Size = 40;
 constexpr uint32_t section_Virtual_Size = 8;
 constexpr uint32_t section_Virtual_Address = 12;
 constexpr uint32_t section_Raw_Size = 16;
 constexpr uint32_t section_Raw_Pointer = 20;
-constexpr uint32_t directory_Size = 16;            // then the entries
-constexpr uint32_t directory_Named_Count = 12;     // u16
-constexpr uint32_t directory_Id_Count = 14;        // u16
-constexpr uint32_t entry_Size = 8;                 // u32 name or id, u32 value
-constexpr uint32_t entry_High_Bit = 0x80000000u;   // name: string; value: subdirectory
-constexpr uint32_t data_Entry_Size = 16;           // u32 RVA, u32 size, code page, reserved
-constexpr uint64_t rva_Limit = 0x100000000ull;     // an RVA is a 32-bit value
+constexpr uint32_t directory_Size = 16;           // then the entries
+constexpr uint32_t directory_Named_Count = 12;    // u16
+constexpr uint32_t directory_Id_Count = 14;       // u16
+constexpr uint32_t entry_Size = 8;                // u32 name or id, u32 value
+constexpr uint32_t entry_High_Bit = 0x80000000u;  // name: string; value: subdirectory
+constexpr uint32_t data_Entry_Size = 16;          // u32 RVA, u32 size, code page, reserved
+constexpr uint64_t rva_Limit = 0x100000000ull;    // an RVA is a 32-bit value
 
 uint16_t read_U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint32_t read_U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint32_t to_Upper(uint32_t c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }

@@ -58,7 +58,7 @@ private:
     uint32_t size;
     uint32_t section_Table;  // file offset of the first section header
     uint16_t section_Count;
-    uint32_t resource_Rva;   // 0: the file has no resource directory
+    uint32_t resource_Rva;  // 0: the file has no resource directory
 };
 
 }  // namespace platform

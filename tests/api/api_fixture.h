@@ -30,7 +30,7 @@ public:
         control.job_Mode = 2;  // 600 dpi
         control.paper_Size = 0;
         control.media_Type = 1;
-        control.ink_Set = 9;   // from the cartridges
+        control.ink_Set = 9;  // from the cartridges
         control.page_Method = 1;
         control.pixels = pixels;
         control.rows = 2;

@@ -75,9 +75,7 @@ TEST_F(Export_Data_Module_Test, a_packed_block_is_mapped_with_its_size_until_des
     EXPECT_EQ(control.printer, nullptr);
 }
 
-TEST_F(Export_Data_Module_Test, a_missing_module_is_refused) {
-    expect_Refused(scratch + "/no-such-module.dll");
-}
+TEST_F(Export_Data_Module_Test, a_missing_module_is_refused) { expect_Refused(scratch + "/no-such-module.dll"); }
 
 TEST_F(Export_Data_Module_Test, a_file_that_is_not_a_module_is_refused) {
     const std::string path = scratch + "/text.dll";
@@ -126,19 +124,19 @@ Bytes far_Directory_Block() {
     return block;
 }
 
-class Empty_Resource_Test : public Export_Data_Module_Test,
-                            public ::testing::WithParamInterface<Empty_Resource_Case> {
+class Empty_Resource_Test : public Export_Data_Module_Test, public ::testing::WithParamInterface<Empty_Resource_Case> {
 public:
     std::string build(Behind_Empty behind) {
         const std::string out = scratch_Dir.file("empty.dll");
         bool built = false;
         if (behind == Behind_Empty::end_Of_File) {
-            built = data_module::build_Module(scratch_Dir, {"101 CTABLEBLOCK \"empty.bin\""},
-                                              {{"empty.bin", {}}}, out, "--file-alignment 16");
+            built = data_module::build_Module(scratch_Dir, {"101 CTABLEBLOCK \"empty.bin\""}, {{"empty.bin", {}}}, out,
+                                              "--file-alignment 16");
         } else {
             // The second resource's data starts where the empty one's ends.
             const Bytes tail = behind == Behind_Empty::whole_Block ? test_data::default_Block() : far_Directory_Block();
-            built = data_module::build_Module(scratch_Dir, {"101 CTABLEBLOCK \"empty.bin\"", "102 CTABLEBLOCK \"tail.bin\""},
+            built = data_module::build_Module(scratch_Dir,
+                                              {"101 CTABLEBLOCK \"empty.bin\"", "102 CTABLEBLOCK \"tail.bin\""},
                                               {{"empty.bin", {}}, {"tail.bin", tail}}, out);
         }
         EXPECT_TRUE(built);
@@ -192,7 +190,8 @@ TEST_F(Export_Data_Module_Test, the_empty_resource_shares_its_address_with_the_n
     // What the tail cases rely on: the bytes at the empty block's address are
     // the next resource's, a whole block that a trusting reader would take.
     const std::string out = scratch_Dir.file("two.dll");
-    ASSERT_TRUE(data_module::build_Module(scratch_Dir, {"101 CTABLEBLOCK \"empty.bin\"", "102 CTABLEBLOCK \"tail.bin\""},
+    ASSERT_TRUE(data_module::build_Module(scratch_Dir,
+                                          {"101 CTABLEBLOCK \"empty.bin\"", "102 CTABLEBLOCK \"tail.bin\""},
                                           {{"empty.bin", {}}, {"tail.bin", block_Bytes}}, out));
     platform::Module_Handle module = platform::LoadLibraryExA(out.c_str(), nullptr, platform::load_Library_As_Datafile);
     ASSERT_NE(module, nullptr);

@@ -30,9 +30,8 @@ TEST_F(Api_Test, a_job_runs_in_order_and_reaches_the_formatter) {
     ASSERT_TRUE(IPCend_page(&control));
     EXPECT_EQ(control.image, nullptr);
     ASSERT_TRUE(IPCend_job(&control));
-    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::Start_Page,
-                                                  Function::End_Page, Function::Get_Ink_Usage,
-                                                  Function::End_Doc}));
+    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::Start_Page, Function::End_Page,
+                                                         Function::Get_Ink_Usage, Function::End_Doc}));
     EXPECT_TRUE(messages().empty());
     IPCdestroy_printer(&control);
     EXPECT_EQ(control.printer, nullptr);
@@ -48,7 +47,7 @@ namespace {
 struct Out_Of_Order_Case {
     const char* name;
     void (*reach_State)(Api_Test*);
-    uint8_t (PELODRUN_CALL* call)(IPC_Control*);
+    uint8_t(PELODRUN_CALL* call)(IPC_Control*);
     const char* message;
 };
 
@@ -93,13 +92,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, Out_Of_Order_Test, ::testing::ValuesIn(out_Of_Or
 
 TEST_F(Api_Test, without_a_job_object_every_job_call_fails_with_its_message) {
     struct Case {
-        uint8_t (PELODRUN_CALL* call)(IPC_Control*);
+        uint8_t(PELODRUN_CALL* call)(IPC_Control*);
         const char* message;
     };
     const Case cases[] = {
-        {IPCcreate_job, create_Message},      {IPCstart_page, start_Message},
-        {IPCsend_rgb_image, send_Message},    {IPCend_page, end_Page_Message},
-        {IPCend_job, end_Job_Message},        {IPCstart_cart_install, create_Message},
+        {IPCcreate_job, create_Message},        {IPCstart_page, start_Message}, {IPCsend_rgb_image, send_Message},
+        {IPCend_page, end_Page_Message},        {IPCend_job, end_Job_Message},  {IPCstart_cart_install, create_Message},
         {IPCend_cart_install, end_Job_Message},
     };
     for (const Case& c : cases) {
@@ -142,8 +140,7 @@ TEST_F(Api_Test, job_mode_4_is_refused_and_others_map_to_a_resolution) {
         uint32_t job_Mode;
         uint8_t code;
     };
-    for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{3, 4}, Case{0, 2}, Case{5, 2},
-                          Case{0xFFFFFFFFu, 2}}) {
+    for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{3, 4}, Case{0, 2}, Case{5, 2}, Case{0xFFFFFFFFu, 2}}) {
         ASSERT_TRUE(IPCcreate_job(&(control.job_Mode = c.job_Mode, control))) << c.job_Mode;
         EXPECT_EQ(last_Call_Of(Function::Start_Doc)->document_Bytes[0x25], c.code) << c.job_Mode;
         ASSERT_TRUE(IPCend_job(&control));
@@ -211,8 +208,8 @@ TEST_F(Api_Test, page_settings_fill_the_document) {
         uint8_t size_Code, source_Code, type_Code;
     };
     const Case cases[] = {
-        {1, 0, 1, 6, 1, 0},      {4, 4, 6, 0, 3, 5},      {29, 3, 3, 255, 1, 2},
-        {34, 1, 0, 0, 1, 0},     {0xFFFFFFFFu, 5, 7, 0, 1, 0}, {33, 4, 5, 254, 3, 4},
+        {1, 0, 1, 6, 1, 0},  {4, 4, 6, 0, 3, 5},           {29, 3, 3, 255, 1, 2},
+        {34, 1, 0, 0, 1, 0}, {0xFFFFFFFFu, 5, 7, 0, 1, 0}, {33, 4, 5, 254, 3, 4},
     };
     open_Job();
     for (const Case& c : cases) {
@@ -276,8 +273,8 @@ TEST_F(Api_Test, media_refusals_report_and_the_page_goes_on) {
     control.paper_Source = 4;
     control.media_Type = 4;
     EXPECT_TRUE(IPCstart_page(&control));
-    EXPECT_EQ(messages(), (Strings{"Error in Media::set_Size().", "Error in Media::set_Source().",
-                                   "Error in Media::set_Type()."}));
+    EXPECT_EQ(messages(),
+              (Strings{"Error in Media::set_Size().", "Error in Media::set_Source().", "Error in Media::set_Type()."}));
     const uint8_t* d = last_Call_Of(Function::Start_Page)->document_Bytes;
     EXPECT_EQ(d[0x22], 0u);
     EXPECT_EQ(d[0x23], 1u);
@@ -340,11 +337,9 @@ TEST_F(Api_Test, end_page_copies_the_ink_counters_by_the_raw_ink_set) {
     };
     // Plane p of the page holds 8 * (p + 1) dots.
     const Case cases[] = {
-        {0, {kept, kept, kept, 8, kept, kept}},
-        {1, {8, 16, 24, kept, kept, kept}},
-        {2, {8, 16, 24, 32, kept, kept}},
-        {3, {8, 16, 24, 32, 48, 40}},  // the last two inks exchanged
-        {9, {8, 16, 24, 32, kept, kept}},  // the cartridges' four inks
+        {0, {kept, kept, kept, 8, kept, kept}}, {1, {8, 16, 24, kept, kept, kept}},
+        {2, {8, 16, 24, 32, kept, kept}},       {3, {8, 16, 24, 32, 48, 40}},  // the last two inks exchanged
+        {9, {8, 16, 24, 32, kept, kept}},                                      // the cartridges' four inks
     };
     open_Job();
     std::vector<uint8_t> strip(6 * 600, 0);
@@ -381,8 +376,7 @@ TEST_F(Api_Test, cartridge_change_runs_in_a_document_of_its_own) {
     EXPECT_EQ(control.job_Id, 1u);
     ASSERT_TRUE(IPCend_cart_install(&control));
     EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::Install_Cartridge,
-                                                  Function::Send_Cartridge_Home,
-                                                  Function::End_Doc}));
+                                                         Function::Send_Cartridge_Home, Function::End_Doc}));
     uint32_t type = 0;
     printer()->get_Cartridge_Set().get_Cartridge(1, &type);
     EXPECT_EQ(type, 1u);

@@ -61,8 +61,10 @@ std::string test_Name(const ::testing::TestParamInfo<inked_page::Case>& info) {
     for (const char* p = info.param.name; *p; ++p) {
         const char ch = *p;
         const bool word = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-        if (word) name += ch;
-        else if (!name.empty() && name.back() != '_') name += '_';
+        if (word)
+            name += ch;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
     }
     return name;
 }

@@ -42,10 +42,9 @@ std::set<std::string> defined_Dynamic_Symbols(const std::string& path) {
 }  // namespace
 
 TEST(Shared_Library, exports_exactly_the_nine_functions) {
-    const std::set<std::string> expected = {
-        "IPCcreate_printer", "IPCdestroy_printer", "IPCsend_rgb_image",
-        "IPCend_job",        "IPCend_page",        "IPCcreate_job",
-        "IPCstart_page",     "IPCstart_cart_install", "IPCend_cart_install"};
+    const std::set<std::string> expected = {"IPCcreate_printer", "IPCdestroy_printer",    "IPCsend_rgb_image",
+                                            "IPCend_job",        "IPCend_page",           "IPCcreate_job",
+                                            "IPCstart_page",     "IPCstart_cart_install", "IPCend_cart_install"};
     EXPECT_EQ(defined_Dynamic_Symbols(library_Path()), expected);
 }
 
@@ -76,8 +75,8 @@ TEST(Shared_Library, runs_a_job_through_the_loaded_functions) {
     const Export end_Job = reinterpret_cast<Export>(find("IPCend_job"));
     const Export start_Install = reinterpret_cast<Export>(find("IPCstart_cart_install"));
     const Export end_Install = reinterpret_cast<Export>(find("IPCend_cart_install"));
-    ASSERT_TRUE(create_Printer && destroy_Printer && create_Job && start_Page && send_Image &&
-                end_Page && end_Job && start_Install && end_Install);
+    ASSERT_TRUE(create_Printer && destroy_Printer && create_Job && start_Page && send_Image && end_Page && end_Job &&
+                start_Install && end_Install);
 
     garnotix_test::clear_Calls();
     const uint8_t* block = test_data::default_Block().data();
@@ -113,8 +112,7 @@ TEST(Shared_Library, runs_a_job_through_the_loaded_functions) {
     EXPECT_EQ(logged_Functions(),
               (std::vector<Function>{Function::Start_Doc, Function::Start_Page, Function::End_Page,
                                      Function::Get_Ink_Usage, Function::End_Doc, Function::Start_Doc,
-                                     Function::Install_Cartridge, Function::Send_Cartridge_Home,
-                                     Function::End_Doc}));
+                                     Function::Install_Cartridge, Function::Send_Cartridge_Home, Function::End_Doc}));
     garnotix_test::stop_Log();
     dlclose(library);
 }

@@ -83,13 +83,13 @@ int main(int argc, char** argv) {
     control.table_Path = argv[1];
     control.output_Sink = &sink;
     control.settings = settings;
-    control.job_Mode = 1;     /* 300 dots per inch */
+    control.job_Mode = 1; /* 300 dots per inch */
     control.job_Option = 0;
     control.paper_Size = 0;
     control.media_Type = 1;
     control.paper_Source = 0;
-    control.ink_Set = 2;      /* four inks */
-    control.page_Method = 1;  /* threshold-modulated error diffusion */
+    control.ink_Set = 2;     /* four inks */
+    control.page_Method = 1; /* threshold-modulated error diffusion */
     control.color_Option = 0;
 
     if (!IPCcreate_printer(&control)) {
@@ -123,22 +123,19 @@ int main(int argc, char** argv) {
         dots += output.dots[p];
     }
     check(dots > 0, "the page holds ink");
-    check(control.ink_Used[4] == 12345 && control.ink_Used[5] == 12345,
-          "ink used: slots 4 and 5 kept");
+    check(control.ink_Used[4] == 12345 && control.ink_Used[5] == 12345, "ink used: slots 4 and 5 kept");
     check(IPCend_job(&control) == 1, "the job ends");
 
     /* A cartridge change is a job of its own, with the next id. */
-    check(IPCstart_cart_install(&control) == 1 && control.job_Id == 2,
-          "the cartridge change opens job 2");
+    check(IPCstart_cart_install(&control) == 1 && control.job_Id == 2, "the cartridge change opens job 2");
     check(IPCend_cart_install(&control) == 1, "the cartridge change ends");
     check(output.planes == PLANES, "the cartridge change sends no page");
 
     IPCdestroy_printer(&control);
     check(control.printer == NULL && control.color_Table == NULL, "the printer is gone");
 
-    printf("%u rows in %u planes; ink used: C %u, M %u, Y %u, K %u; %d failed\n",
-           (unsigned)output.rows, (unsigned)output.planes, (unsigned)control.ink_Used[0],
-           (unsigned)control.ink_Used[1], (unsigned)control.ink_Used[2],
-           (unsigned)control.ink_Used[3], failures);
+    printf("%u rows in %u planes; ink used: C %u, M %u, Y %u, K %u; %d failed\n", (unsigned)output.rows,
+           (unsigned)output.planes, (unsigned)control.ink_Used[0], (unsigned)control.ink_Used[1],
+           (unsigned)control.ink_Used[2], (unsigned)control.ink_Used[3], failures);
     return failures ? 1 : 0;
 }

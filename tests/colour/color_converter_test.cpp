@@ -27,32 +27,28 @@ struct Converter_Fixture {
 
     Converter_Fixture(uint32_t mode, std::vector<uint8_t> section_Bytes, uint16_t stride,
                       const uint8_t* six = zero_Bytes)
-        : section(std::move(section_Bytes))
-    {
+        : section(std::move(section_Bytes)) {
         for (auto& entry : table) entry = section.data();
         converter = create_Color_Converter(mode, table, six, stride);
     }
     ~Converter_Fixture() { destroy_Color_Converter(converter); }
 
     // Converts the pixels (r, g, b triples) into planes of stride bytes.
-    std::vector<uint8_t> convert(const std::vector<uint8_t>& pixels, int planes, int16_t stride,
-                                 int16_t first, int16_t count, uint8_t fill = 0xEE)
-    {
+    std::vector<uint8_t> convert(const std::vector<uint8_t>& pixels, int planes, int16_t stride, int16_t first,
+                                 int16_t count, uint8_t fill = 0xEE) {
         std::vector<uint8_t> out(planes * stride, fill);
         EXPECT_EQ(convert_Pixels(converter, pixels.data(), 0, 0, 0, out.data(), first, count), 1);
         return out;
     }
 };
 
-std::vector<uint8_t> identity_Curve()
-{
+std::vector<uint8_t> identity_Curve() {
     std::vector<uint8_t> curve(256);
     for (int d = 0; d < 256; ++d) curve[d] = static_cast<uint8_t>(d);
     return curve;
 }
 
-TEST(Color_Converter, one_ink_reads_the_curve_at_the_darkness)
-{
+TEST(Color_Converter, one_ink_reads_the_curve_at_the_darkness) {
     const std::vector<uint8_t> pixels = {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};
     Converter_Fixture f(0, identity_Curve(), 6);
     const std::vector<uint8_t> out = f.convert(pixels, 1, 6, 0, 6);
@@ -61,15 +57,13 @@ TEST(Color_Converter, one_ink_reads_the_curve_at_the_darkness)
 }
 
 // Section of planes grids, all 0 but for value at node of plane marked_Plane.
-std::vector<uint8_t> marked_Section(int planes, int marked_Plane, uint32_t node, uint8_t value = 255)
-{
+std::vector<uint8_t> marked_Section(int planes, int marked_Plane, uint32_t node, uint8_t value = 255) {
     std::vector<uint8_t> section(planes * grid_Size, 0);
     section[marked_Plane * grid_Size + node] = value;
     return section;
 }
 
-TEST(Color_Converter, each_corner_of_the_worked_example_contributes_its_weight)
-{
+TEST(Color_Converter, each_corner_of_the_worked_example_contributes_its_weight) {
     const std::vector<uint8_t> pixel = {200, 100, 50};
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
@@ -85,8 +79,7 @@ TEST(Color_Converter, each_corner_of_the_worked_example_contributes_its_weight)
 // Worked colours through the whole conversion: a few grid bytes at the
 // colour's corners, every other node 0, and the level written out from the
 // colour's weights. The grid is the last plane of each plane count.
-TEST(Color_Converter, worked_colours_give_their_written_out_levels_with_every_plane_count)
-{
+TEST(Color_Converter, worked_colours_give_their_written_out_levels_with_every_plane_count) {
     struct Node {
         uint32_t node;
         uint8_t value;
@@ -100,7 +93,10 @@ TEST(Color_Converter, worked_colours_give_their_written_out_levels_with_every_pl
     const Worked cases[] = {
         // 1355 x 10 + 8521 x 200 + 3583 x 30 + 22519 x 250 + 1113 x 60 + 6999 x 120
         // + 2943 x 90 + 18497 x 180 = 11955980, >> 16 = 182
-        {"(200, 100, 50)", 200, 100, 50,
+        {"(200, 100, 50)",
+         200,
+         100,
+         50,
          {{1032, 10}, {1033, 200}, {1049, 30}, {1050, 250}, {1321, 60}, {1322, 120}, {1338, 90}, {1339, 180}},
          182},
         // On the grey diagonal: 2057 x 40 + 63479 x 220 = 14047660, >> 16 = 214
@@ -112,7 +108,10 @@ TEST(Color_Converter, worked_colours_give_their_written_out_levels_with_every_pl
         // 61424 x 200 + 4112 x 100 = 12696000, >> 16 = 193
         {"(255, 255, 254)", 255, 255, 254, {{0, 200}, {1, 100}}, 193},
     };
-    const struct { uint32_t mode; int planes; } sets[] = {{1, 3}, {2, 4}, {3, 6}};
+    const struct {
+        uint32_t mode;
+        int planes;
+    } sets[] = {{1, 3}, {2, 4}, {3, 6}};
     for (const auto& set : sets)
         for (const Worked& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(set.planes) + " planes");
@@ -125,8 +124,7 @@ TEST(Color_Converter, worked_colours_give_their_written_out_levels_with_every_pl
         }
 }
 
-TEST(Color_Converter, an_all_full_grid_gives_254_for_the_worked_example)
-{
+TEST(Color_Converter, an_all_full_grid_gives_254_for_the_worked_example) {
     Converter_Fixture f(1, std::vector<uint8_t>(3 * grid_Size, 255), 1);
     EXPECT_EQ(f.convert({200, 100, 50}, 3, 1, 0, 1), (std::vector<uint8_t>{254, 254, 254}));
 }
@@ -137,8 +135,7 @@ struct Node_Case {
     uint32_t node;  // the one node the colour reads, with weight 0x10000
 };
 
-TEST(Color_Converter, white_and_black_read_the_first_and_last_node_of_every_plane)
-{
+TEST(Color_Converter, white_and_black_read_the_first_and_last_node_of_every_plane) {
     const Node_Case cases[] = {{"white", 255, 255, 255, 0}, {"black", 0, 0, 0, 4912}};
     for (const Node_Case& c : cases)
         for (int p = 0; p < 6; ++p) {
@@ -149,8 +146,7 @@ TEST(Color_Converter, white_and_black_read_the_first_and_last_node_of_every_plan
         }
 }
 
-TEST(Color_Converter, grey_and_a_colour_on_node_16_read_only_their_two_corners)
-{
+TEST(Color_Converter, grey_and_a_colour_on_node_16_read_only_their_two_corners) {
     struct Two_Corners {
         const char* name;
         uint8_t r, g, b;
@@ -179,8 +175,7 @@ TEST(Color_Converter, grey_and_a_colour_on_node_16_read_only_their_two_corners)
     }
 }
 
-std::vector<uint8_t> random_Section(int planes, uint32_t seed)
-{
+std::vector<uint8_t> random_Section(int planes, uint32_t seed) {
     std::vector<uint8_t> section(planes * grid_Size);
     uint32_t state = seed;
     for (uint8_t& byte : section) {
@@ -191,8 +186,7 @@ std::vector<uint8_t> random_Section(int planes, uint32_t seed)
 }
 
 // Every node value on every axis, the values between, greys and repeats.
-std::vector<uint8_t> sample_Pixels()
-{
+std::vector<uint8_t> sample_Pixels() {
     std::vector<uint8_t> pixels;
     const uint8_t values[] = {0, 1, 15, 16, 17, 31, 32, 48, 64, 100, 127, 128, 129, 191, 200, 239, 240, 254, 255};
     for (uint8_t r : values)
@@ -202,11 +196,13 @@ std::vector<uint8_t> sample_Pixels()
     return pixels;
 }
 
-TEST(Color_Converter, every_plane_count_matches_the_reference_on_random_grids)
-{
+TEST(Color_Converter, every_plane_count_matches_the_reference_on_random_grids) {
     const std::vector<uint8_t> pixels = sample_Pixels();
     const int16_t count = static_cast<int16_t>(pixels.size() / 3);
-    const struct { uint32_t mode; int planes; } sets[] = {{1, 3}, {2, 4}, {3, 6}};
+    const struct {
+        uint32_t mode;
+        int planes;
+    } sets[] = {{1, 3}, {2, 4}, {3, 6}};
     for (const auto& set : sets) {
         SCOPED_TRACE(set.planes);
         Converter_Fixture f(set.mode, random_Section(set.planes, 77 + set.mode), count);
@@ -222,8 +218,7 @@ TEST(Color_Converter, every_plane_count_matches_the_reference_on_random_grids)
     }
 }
 
-TEST(Color_Converter, starts_with_every_cache_slot_empty)
-{
+TEST(Color_Converter, starts_with_every_cache_slot_empty) {
     Converter_Fixture f(2, std::vector<uint8_t>(4 * grid_Size, 0), 1);
     ASSERT_NE(f.converter, nullptr);
     for (uint32_t s = 0; s < Color_Converter::cache_Slots; ++s) {
@@ -232,8 +227,7 @@ TEST(Color_Converter, starts_with_every_cache_slot_empty)
     }
 }
 
-TEST(Color_Converter, colours_sharing_a_slot_replace_each_other)
-{
+TEST(Color_Converter, colours_sharing_a_slot_replace_each_other) {
     Converter_Fixture f(1, random_Section(3, 5), 1);
     const std::vector<uint8_t> first = f.convert({200, 100, 50}, 3, 1, 0, 1);
     EXPECT_EQ(f.converter->get_Cache_Key(2114), 0x00C86432u);
@@ -242,8 +236,7 @@ TEST(Color_Converter, colours_sharing_a_slot_replace_each_other)
 
     const std::vector<uint8_t> other = f.convert({216, 116, 66}, 3, 1, 0, 1);
     EXPECT_EQ(f.converter->get_Cache_Key(2114), 0x00D87442u);
-    for (int p = 0; p < 3; ++p)
-        EXPECT_EQ(other[p], reference_Level(f.section.data() + p * grid_Size, 216, 116, 66));
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(other[p], reference_Level(f.section.data() + p * grid_Size, 216, 116, 66));
     // The first colour's levels are its worked weights over its corners.
     for (int p = 0; p < 3; ++p) {
         uint32_t sum = 0;
@@ -261,8 +254,7 @@ TEST(Color_Converter, colours_sharing_a_slot_replace_each_other)
     EXPECT_EQ(f.convert({200, 100, 50}, 3, 1, 0, 1)[1], first[1]);
 }
 
-TEST(Color_Converter, a_repeated_colour_is_a_hit_with_the_levels_of_its_first_conversion)
-{
+TEST(Color_Converter, a_repeated_colour_is_a_hit_with_the_levels_of_its_first_conversion) {
     Converter_Fixture f(3, random_Section(6, 9), 3);
     const std::vector<uint8_t> pixels = {200, 100, 50, 200, 100, 50, 200, 100, 50};
     const std::vector<uint8_t> first = f.convert(pixels, 6, 3, 0, 1);
@@ -276,8 +268,7 @@ TEST(Color_Converter, a_repeated_colour_is_a_hit_with_the_levels_of_its_first_co
     }
 }
 
-TEST(Color_Converter, writes_only_the_pixels_of_the_run_on_every_plane)
-{
+TEST(Color_Converter, writes_only_the_pixels_of_the_run_on_every_plane) {
     std::vector<uint8_t> pixels;
     for (int x = 0; x < 20; ++x) pixels.insert(pixels.end(), {uint8_t(12 * x), uint8_t(255 - 5 * x), uint8_t(7 * x)});
     const int16_t stride = 24;  // wider than the run: the gap must stay untouched
@@ -297,14 +288,12 @@ TEST(Color_Converter, writes_only_the_pixels_of_the_run_on_every_plane)
     }
 }
 
-TEST(Color_Converter, a_mode_outside_the_ink_sets_writes_nothing)
-{
+TEST(Color_Converter, a_mode_outside_the_ink_sets_writes_nothing) {
     Converter_Fixture f(4, random_Section(6, 1), 4);
     EXPECT_EQ(f.convert({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 6, 4, 0, 4), std::vector<uint8_t>(24, 0xEE));
 }
 
-TEST(Color_Converter, the_six_stored_bytes_change_no_output)
-{
+TEST(Color_Converter, the_six_stored_bytes_change_no_output) {
     const uint8_t six[6] = {1, 2, 3, 250, 251, 252};
     const std::vector<uint8_t> pixels = sample_Pixels();
     const int16_t count = static_cast<int16_t>(pixels.size() / 3);
@@ -313,8 +302,7 @@ TEST(Color_Converter, the_six_stored_bytes_change_no_output)
     EXPECT_EQ(plain.convert(pixels, 6, count, 0, count), other.convert(pixels, 6, count, 0, count));
 }
 
-TEST(Color_Converter, an_exhausted_allocator_gives_no_converter)
-{
+TEST(Color_Converter, an_exhausted_allocator_gives_no_converter) {
     seams::reset_All();
     const uint8_t* table[256] = {};
     seams::fail_Nothrow_Allocation(1);
@@ -323,8 +311,7 @@ TEST(Color_Converter, an_exhausted_allocator_gives_no_converter)
     destroy_Color_Converter(nullptr);
 }
 
-TEST(Color_Converter, converting_a_run_allocates_nothing)
-{
+TEST(Color_Converter, converting_a_run_allocates_nothing) {
     Converter_Fixture f(3, random_Section(6, 2), 300);
     std::vector<uint8_t> pixels;
     for (int x = 0; x < 300; ++x) pixels.insert(pixels.end(), {uint8_t(x), uint8_t(x * 3), uint8_t(x * 7)});

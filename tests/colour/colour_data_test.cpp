@@ -23,24 +23,20 @@ using colour_test::worked_Corner;
 using colour_test::worked_Pixel;
 using colour_test::worked_Weight;
 
-Heap_Block load_Block(const char* name)
-{
+Heap_Block load_Block(const char* name) {
     const std::vector<uint8_t> bytes = read_Build_File(std::string("data/") + name);
     EXPECT_FALSE(bytes.empty()) << name << " not found under PELODRUN_BUILD_DIR";
     return on_Heap(bytes);
 }
 
-const uint8_t* section_Of(const Heap_Block& block, int32_t ink_Set)
-{
+const uint8_t* section_Of(const Heap_Block& block, int32_t ink_Set) {
     const int32_t keys[5] = {ink_Set, 2, 1, 1, 1};
     const uint8_t* section = nullptr;
-    EXPECT_EQ(locate_Section(block.data.get(), block.size, keys, 5, section_Bytes(ink_Set), &section),
-              locate_Found);
+    EXPECT_EQ(locate_Section(block.data.get(), block.size, keys, 5, section_Bytes(ink_Set), &section), locate_Found);
     return section;
 }
 
-TEST(Colour_Data, every_key_tuple_finds_a_whole_section_of_its_ink_set)
-{
+TEST(Colour_Data, every_key_tuple_finds_a_whole_section_of_its_ink_set) {
     for (const char* name : {"pelodrun_colour.bin", "pelodrun_random.bin"}) {
         SCOPED_TRACE(name);
         const Heap_Block block = load_Block(name);
@@ -53,9 +49,9 @@ TEST(Colour_Data, every_key_tuple_finds_a_whole_section_of_its_ink_set)
                         for (int32_t again = 0; again < 2; ++again) {
                             const int32_t keys[5] = {ink, media, option, mode, again};
                             const uint8_t* section = nullptr;
-                            ASSERT_EQ(locate_Section(block.data.get(), block.size, keys, 5, section_Bytes(ink),
-                                                     &section),
-                                      locate_Found);
+                            ASSERT_EQ(
+                                locate_Section(block.data.get(), block.size, keys, 5, section_Bytes(ink), &section),
+                                locate_Found);
                             if (!first) first = section;
                             EXPECT_EQ(section, first);
                         }
@@ -68,8 +64,7 @@ TEST(Colour_Data, every_key_tuple_finds_a_whole_section_of_its_ink_set)
 
 // A run of count pixels converted with one section: planes of count bytes each.
 std::vector<uint8_t> convert_Run(const uint8_t* section, uint32_t mode, int planes, const uint8_t* pixels,
-                                 int16_t count)
-{
+                                 int16_t count) {
     const uint8_t* table[256];
     std::fill(table, table + 256, section);
     const uint8_t six[6] = {};
@@ -80,14 +75,12 @@ std::vector<uint8_t> convert_Run(const uint8_t* section, uint32_t mode, int plan
     return out;
 }
 
-std::vector<uint8_t> convert_One(const uint8_t* section, uint32_t mode, int planes, uint8_t r, uint8_t g, uint8_t b)
-{
+std::vector<uint8_t> convert_One(const uint8_t* section, uint32_t mode, int planes, uint8_t r, uint8_t g, uint8_t b) {
     const uint8_t pixel[3] = {r, g, b};
     return convert_Run(section, mode, planes, pixel, 1);
 }
 
-TEST(Colour_Data, the_default_model_prints_white_black_and_the_primaries)
-{
+TEST(Colour_Data, the_default_model_prints_white_black_and_the_primaries) {
     const Heap_Block block = load_Block("pelodrun_colour.bin");
     if (!block.size) return;
     const uint8_t* curve = section_Of(block, 0);
@@ -99,20 +92,15 @@ TEST(Colour_Data, the_default_model_prints_white_black_and_the_primaries)
         std::vector<uint8_t> levels;
     };
     const Case cases[] = {
-        {1, 255, 255, 255, {0, 0, 0}},
-        {1, 0, 0, 0, {255, 255, 255}},
-        {1, 255, 0, 0, {0, 255, 255}},
-        {1, 0, 255, 255, {255, 0, 0}},
-        {2, 255, 255, 255, {0, 0, 0, 0}},
-        {2, 0, 0, 0, {0, 0, 0, 255}},
-        {2, 255, 255, 0, {0, 0, 255, 0}},
-        {3, 255, 255, 255, {0, 0, 0, 0, 0, 0}},
-        {3, 0, 0, 0, {0, 0, 0, 255, 0, 0}},
-        {3, 0, 255, 255, {255, 0, 0, 0, 0, 0}},
+        {1, 255, 255, 255, {0, 0, 0}},      {1, 0, 0, 0, {255, 255, 255}},
+        {1, 255, 0, 0, {0, 255, 255}},      {1, 0, 255, 255, {255, 0, 0}},
+        {2, 255, 255, 255, {0, 0, 0, 0}},   {2, 0, 0, 0, {0, 0, 0, 255}},
+        {2, 255, 255, 0, {0, 0, 255, 0}},   {3, 255, 255, 255, {0, 0, 0, 0, 0, 0}},
+        {3, 0, 0, 0, {0, 0, 0, 255, 0, 0}}, {3, 0, 255, 255, {255, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "ink set " << c.ink_Set << " colour " << int(c.r) << ", " << int(c.g)
-                                          << ", " << int(c.b));
+        SCOPED_TRACE(::testing::Message()
+                     << "ink set " << c.ink_Set << " colour " << int(c.r) << ", " << int(c.g) << ", " << int(c.b));
         const int planes = static_cast<int>(c.levels.size());
         EXPECT_EQ(convert_One(section_Of(block, c.ink_Set), c.ink_Set, planes, c.r, c.g, c.b), c.levels);
     }
@@ -124,8 +112,7 @@ TEST(Colour_Data, the_default_model_prints_white_black_and_the_primaries)
     EXPECT_GT(grey[3], 0);
 }
 
-TEST(Colour_Data, the_random_block_converts_like_the_reference_at_and_between_nodes)
-{
+TEST(Colour_Data, the_random_block_converts_like_the_reference_at_and_between_nodes) {
     const Heap_Block block = load_Block("pelodrun_random.bin");
     if (!block.size) return;
     std::vector<uint8_t> values;
@@ -139,7 +126,10 @@ TEST(Colour_Data, the_random_block_converts_like_the_reference_at_and_between_no
         for (uint8_t g : values)
             for (uint8_t b : values) pixels.insert(pixels.end(), {r, g, b});
     const int16_t count = static_cast<int16_t>(pixels.size() / 3);
-    const struct { uint32_t ink_Set; int planes; } sets[] = {{1, 3}, {2, 4}, {3, 6}};
+    const struct {
+        uint32_t ink_Set;
+        int planes;
+    } sets[] = {{1, 3}, {2, 4}, {3, 6}};
     for (const auto& set : sets) {
         SCOPED_TRACE(set.planes);
         const uint8_t* section = section_Of(block, set.ink_Set);
@@ -152,14 +142,16 @@ TEST(Colour_Data, the_random_block_converts_like_the_reference_at_and_between_no
     }
 }
 
-TEST(Colour_Data, the_random_block_gives_the_worked_colours_their_weighted_levels)
-{
+TEST(Colour_Data, the_random_block_gives_the_worked_colours_their_weighted_levels) {
     // (200, 100, 50) by its eight worked weights; grey (128, 128, 128) by its two
     // corners 2149 and 2456 with weights 2057 and 63479.
     const Heap_Block block = load_Block("pelodrun_random.bin");
     if (!block.size) return;
     const uint8_t pixels[6] = {worked_Pixel[0], worked_Pixel[1], worked_Pixel[2], 128, 128, 128};
-    const struct { uint32_t ink_Set; int planes; } sets[] = {{1, 3}, {2, 4}, {3, 6}};
+    const struct {
+        uint32_t ink_Set;
+        int planes;
+    } sets[] = {{1, 3}, {2, 4}, {3, 6}};
     for (const auto& set : sets) {
         SCOPED_TRACE(set.planes);
         const uint8_t* section = section_Of(block, set.ink_Set);
@@ -174,8 +166,7 @@ TEST(Colour_Data, the_random_block_gives_the_worked_colours_their_weighted_level
     }
 }
 
-TEST(Colour_Data, each_data_module_holds_its_block)
-{
+TEST(Colour_Data, each_data_module_holds_its_block) {
     for (const char* name : {"pelodrun_colour", "pelodrun_random"}) {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> block = read_Build_File(std::string("data/") + name + ".bin");

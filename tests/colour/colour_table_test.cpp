@@ -22,8 +22,7 @@ const int32_t wide_Keys[5] = {1, 2, 0, 0, 1};
 // A block with the given dimensions whose offset and second words each hold
 // their own block offset, so that a look-up shows which words it read;
 // H = 4 + 4N + 8P and then area_Bytes bytes of section area.
-std::vector<uint8_t> marked_Block(const std::vector<uint32_t>& dims, uint32_t area_Bytes = 0)
-{
+std::vector<uint8_t> marked_Block(const std::vector<uint32_t>& dims, uint32_t area_Bytes = 0) {
     uint32_t p = 1;
     for (uint32_t d : dims) p *= d;
     const uint32_t n = static_cast<uint32_t>(dims.size());
@@ -36,8 +35,7 @@ std::vector<uint8_t> marked_Block(const std::vector<uint32_t>& dims, uint32_t ar
     return block;
 }
 
-TEST(Find_Table, entry_135_of_the_five_key_directory)
-{
+TEST(Find_Table, entry_135_of_the_five_key_directory) {
     const Heap_Block block = on_Heap(marked_Block({4, 6, 2, 4, 2}));
     uint32_t offset = 0, second = 0;
     EXPECT_EQ(find_Table(block.data.get() + 4, &offset, &second, five_Keys, 5), 0);
@@ -45,8 +43,7 @@ TEST(Find_Table, entry_135_of_the_five_key_directory)
     EXPECT_EQ(second, 2104u);  // 8 + 4 * 5 + 4 * 384 + 4 * 135
 }
 
-TEST(Find_Table, all_dimensions_1_give_entry_0_right_after_the_dimensions)
-{
+TEST(Find_Table, all_dimensions_1_give_entry_0_right_after_the_dimensions) {
     const Heap_Block block = on_Heap(marked_Block({1, 1, 1, 1, 1}));
     const int32_t zeros[5] = {0, 0, 0, 0, 0};
     uint32_t offset = 0, second = 0;
@@ -55,8 +52,7 @@ TEST(Find_Table, all_dimensions_1_give_entry_0_right_after_the_dimensions)
     EXPECT_EQ(second, 32u);
 }
 
-TEST(Find_Table, refusals_leave_the_out_parameters_alone)
-{
+TEST(Find_Table, refusals_leave_the_out_parameters_alone) {
     struct Case {
         const char* name;
         std::vector<uint32_t> dims;
@@ -86,16 +82,14 @@ TEST(Find_Table, refusals_leave_the_out_parameters_alone)
     }
 }
 
-TEST(Find_Table, a_negative_key_count_matches_no_directory)
-{
+TEST(Find_Table, a_negative_key_count_matches_no_directory) {
     const Heap_Block block = on_Heap(words({0, 0xFFFFFFFFu}));
     uint32_t offset = 7, second = 7;
     EXPECT_EQ(find_Table(block.data.get() + 4, &offset, &second, five_Keys, -1), 1);
     EXPECT_EQ(offset, 7u);
 }
 
-TEST(Find_Builtin_Table, examples)
-{
+TEST(Find_Builtin_Table, examples) {
     struct Case {
         uint32_t i0, i1, i2, i3;
         int16_t i4;
@@ -119,14 +113,13 @@ TEST(Find_Builtin_Table, examples)
     }
 }
 
-TEST(Find_Builtin_Table, a_value_out_of_range_gives_false_and_writes_nothing)
-{
+TEST(Find_Builtin_Table, a_value_out_of_range_gives_false_and_writes_nothing) {
     struct Case {
         uint32_t i0, i1, i2, i3;
         int16_t i4;
     };
     const Case cases[] = {{0, 0, 0, 0, 3}, {0, 0, 0, 0, -1}, {4, 0, 0, 0, 0},
-                          {0, 4, 0, 0, 0}, {0, 0, 6, 0, 0}, {0, 0, 0, 2, 0}};
+                          {0, 4, 0, 0, 0}, {0, 0, 6, 0, 0},  {0, 0, 0, 2, 0}};
     for (const Case& c : cases) {
         uint32_t offset = 11, length = 12;
         EXPECT_FALSE(find_Builtin_Table(&offset, &length, c.i2, c.i1, c.i3, c.i0, c.i4));
@@ -135,8 +128,7 @@ TEST(Find_Builtin_Table, a_value_out_of_range_gives_false_and_writes_nothing)
     }
 }
 
-TEST(Section_Bytes, per_ink_set)
-{
+TEST(Section_Bytes, per_ink_set) {
     EXPECT_EQ(section_Bytes(0), 256u);
     EXPECT_EQ(section_Bytes(1), 14739u);
     EXPECT_EQ(section_Bytes(2), 19652u);
@@ -146,15 +138,13 @@ TEST(Section_Bytes, per_ink_set)
 
 // A well-formed one-entry block: H = 16 (N, one dimension, offset, second),
 // the entry's offset 8 and second 99, then a section area of area_Bytes.
-std::vector<uint8_t> one_Entry_Block(uint32_t area_Bytes, uint32_t h = 16, uint32_t offset = 8)
-{
+std::vector<uint8_t> one_Entry_Block(uint32_t area_Bytes, uint32_t h = 16, uint32_t offset = 8) {
     std::vector<uint8_t> block = words({h, 1, 1, offset, 99});
     block.resize(block.size() + area_Bytes, 0x33);
     return block;
 }
 
-TEST(Locate_Section, with_the_size_unknown_is_find_table_plus_the_section_address)
-{
+TEST(Locate_Section, with_the_size_unknown_is_find_table_plus_the_section_address) {
     const Heap_Block block = on_Heap(marked_Block({4, 6, 2, 4, 2}));
     const uint8_t* section = nullptr;
     EXPECT_EQ(locate_Section(block.data.get(), block_Size_Unknown, five_Keys, 5, 29478, &section), locate_Found);
@@ -164,13 +154,11 @@ TEST(Locate_Section, with_the_size_unknown_is_find_table_plus_the_section_addres
     const int32_t bad[5] = {1, 2, 0, 4, 1};
     section = nullptr;
     EXPECT_EQ(locate_Section(block.data.get(), block_Size_Unknown, bad, 5, 0, &section), locate_Key_Range);
-    EXPECT_EQ(locate_Section(block.data.get(), block_Size_Unknown, five_Keys, 4, 0, &section),
-              locate_Dimension_Count);
+    EXPECT_EQ(locate_Section(block.data.get(), block_Size_Unknown, five_Keys, 4, 0, &section), locate_Dimension_Count);
     EXPECT_EQ(section, nullptr);
 }
 
-TEST(Locate_Section, a_well_formed_block_is_found_up_to_its_last_byte)
-{
+TEST(Locate_Section, a_well_formed_block_is_found_up_to_its_last_byte) {
     const int32_t key[1] = {0};
     const Heap_Block block = on_Heap(one_Entry_Block(8 + 256));
     const uint8_t* section = nullptr;
@@ -184,8 +172,7 @@ TEST(Locate_Section, a_well_formed_block_is_found_up_to_its_last_byte)
     EXPECT_EQ(section, big.data.get() + 3100 + 568);
 }
 
-TEST(Locate_Section, keeps_the_status_of_a_refused_tuple_with_a_known_size)
-{
+TEST(Locate_Section, keeps_the_status_of_a_refused_tuple_with_a_known_size) {
     const Heap_Block block = on_Heap(marked_Block({4, 6, 2, 4, 2}, 30000));
     const int32_t bad[5] = {1, 2, 2, 3, 1};
     const uint8_t* section = nullptr;
@@ -194,8 +181,7 @@ TEST(Locate_Section, keeps_the_status_of_a_refused_tuple_with_a_known_size)
     EXPECT_EQ(section, nullptr);
 }
 
-TEST(Locate_Section, refuses_every_block_that_would_be_read_outside)
-{
+TEST(Locate_Section, refuses_every_block_that_would_be_read_outside) {
     const int32_t key[1] = {0};
     struct Case {
         const char* name;
@@ -214,12 +200,17 @@ TEST(Locate_Section, refuses_every_block_that_would_be_read_outside)
         {"five dimensions, four present", words({0, 5, 4, 6, 2, 4}), 5, five_Keys, 0},
         {"entries missing", words({16, 1, 1}), 1, key, 0},
         {"second word missing", words({16, 1, 1, 0}), 1, key, 0},
-        {"second word cut short", [] { auto b = words({16, 1, 1, 0}); b.resize(19); return b; }(), 1, key, 0},
+        {"second word cut short",
+         [] {
+             auto b = words({16, 1, 1, 0});
+             b.resize(19);
+             return b;
+         }(),
+         1, key, 0},
         {"directory longer than the block", marked_Block({4, 6, 2, 4, 3}), 5, five_Keys, 0},
         // 65536 × 65536 × 1 × 1 × 2 wraps to 0 in 32 bits: the entries would
         // then seem to fit.
-        {"dimension product overflows", words({0, 5, 65536, 65536, 1, 1, 2, 0, 0, 0, 0}), 5,
-         wide_Keys, 0},
+        {"dimension product overflows", words({0, 5, 65536, 65536, 1, 1, 2, 0, 0, 0, 0}), 5, wide_Keys, 0},
         {"dimension product overflows 64 bits",
          words({0, 5, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 2, 0, 0, 0, 0}), 5, five_Keys, 0},
         {"section area beyond the block", one_Entry_Block(0, 0xFFFFFFF0u, 0), 1, key, 0},
@@ -239,8 +230,7 @@ TEST(Locate_Section, refuses_every_block_that_would_be_read_outside)
     }
 }
 
-TEST(Locate_Section, refuses_a_null_block)
-{
+TEST(Locate_Section, refuses_a_null_block) {
     const uint8_t* section = nullptr;
     EXPECT_EQ(locate_Section(nullptr, block_Size_Unknown, five_Keys, 5, 0, &section), locate_Malformed);
     EXPECT_EQ(locate_Section(nullptr, 0, five_Keys, 5, 0, &section), locate_Malformed);

@@ -19,13 +19,11 @@
 
 namespace colour_test {
 
-inline void put_Word(std::vector<uint8_t>& bytes, uint32_t value)
-{
+inline void put_Word(std::vector<uint8_t>& bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-inline std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
-{
+inline std::vector<uint8_t> words(std::initializer_list<uint32_t> values) {
     std::vector<uint8_t> bytes;
     for (uint32_t v : values) put_Word(bytes, v);
     return bytes;
@@ -37,16 +35,14 @@ struct Heap_Block {
     uint32_t size;
 };
 
-inline Heap_Block on_Heap(const std::vector<uint8_t>& bytes)
-{
+inline Heap_Block on_Heap(const std::vector<uint8_t>& bytes) {
     Heap_Block block{std::unique_ptr<uint8_t[]>(new uint8_t[bytes.size()]), static_cast<uint32_t>(bytes.size())};
     if (!bytes.empty()) memcpy(block.data.get(), bytes.data(), bytes.size());
     return block;
 }
 
 // A file of the build directory, or an empty vector when it cannot be read.
-inline std::vector<uint8_t> read_Build_File(const std::string& relative)
-{
+inline std::vector<uint8_t> read_Build_File(const std::string& relative) {
     const char* dir = getenv("PELODRUN_BUILD_DIR");
     if (!dir) return {};
     std::ifstream in(std::string(dir) + "/" + relative, std::ios::binary);
@@ -67,8 +63,7 @@ constexpr uint32_t worked_Corner[8] = {1032, 1033, 1049, 1050, 1321, 1322, 1338,
 // serves breadth: every plane count over many colours and random grids, where
 // the converter's 32-bit products must not overflow. The formula itself is
 // held by the worked colours, whose weights and levels the tests write out.
-inline uint8_t reference_Level(const uint8_t* grid, uint32_t r, uint32_t g, uint32_t b)
-{
+inline uint8_t reference_Level(const uint8_t* grid, uint32_t r, uint32_t g, uint32_t b) {
     const uint32_t v[3] = {r, g, b};
     uint64_t index[3], frac[3], comp[3];
     for (int a = 0; a < 3; ++a) {

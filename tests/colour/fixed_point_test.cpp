@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(Fixed_Point, grid_position_of_each_component)
-{
+TEST(Fixed_Point, grid_position_of_each_component) {
     EXPECT_EQ(fixed::grid_Position(255), 0u);
     EXPECT_EQ(fixed::grid_Position(0), 0x100000u);
     EXPECT_EQ(fixed::grid_Position(200), 226163u);
@@ -17,8 +16,7 @@ TEST(Fixed_Point, grid_position_of_each_component)
     EXPECT_EQ(fixed::grid_Position(128), 522231u);
 }
 
-TEST(Fixed_Point, index_fraction_and_complement)
-{
+TEST(Fixed_Point, index_fraction_and_complement) {
     EXPECT_EQ(fixed::grid_Index(226163), 3u);
     EXPECT_EQ(fixed::grid_Fraction(226163), 29555u);
     EXPECT_EQ(fixed::grid_Index(0x100000), 16u);
@@ -28,8 +26,7 @@ TEST(Fixed_Point, index_fraction_and_complement)
     EXPECT_EQ(fixed::complement(29555), 35981u);
 }
 
-TEST(Fixed_Point, products_shift_back_and_one_times_one_is_one)
-{
+TEST(Fixed_Point, products_shift_back_and_one_times_one_is_one) {
     EXPECT_EQ(fixed::multiply_Shift(0x8000, 0x8000), 0x4000u);
     EXPECT_EQ(fixed::multiply_Shift(0x10000, 0xFFFF), 0xFFFFu);
     // The unsigned 32-bit product wraps for one × one; the share rule does not.
@@ -47,31 +44,38 @@ struct Cell_Case {
 };
 
 const Cell_Case cell_Cases[] = {
-    {"worked example (200, 100, 50)", 200, 100, 50,
+    {"worked example (200, 100, 50)",
+     200,
+     100,
+     50,
      {1355, 8521, 3583, 22519, 1113, 6999, 2943, 18497},
      {1032, 1033, 1049, 1050, 1321, 1322, 1338, 1339}},
     // Grey runs on the diagonal only: corners 2149 and 2456.
-    {"grey (128, 128, 128)", 128, 128, 128,
+    {"grey (128, 128, 128)",
+     128,
+     128,
+     128,
      {2057, 0, 0, 0, 0, 0, 0, 63479},
      {2149, 2150, 2166, 2167, 2438, 2439, 2455, 2456}},
     // Red on node 16 never steps past the grid; green on node 0 has fraction 0.
-    {"(0, 255, 128) on node 16 of red", 0, 255, 128,
+    {"(0, 255, 128) on node 16 of red",
+     0,
+     255,
+     128,
      {2057, 63479, 0, 0, 0, 0, 0, 0},
      {4631, 4632, 4648, 4649, 4631, 4632, 4648, 4649}},
-    {"white", 255, 255, 255,
-     {0x10000, 0, 0, 0, 0, 0, 0, 0},
-     {0, 1, 17, 18, 289, 290, 306, 307}},
-    {"black", 0, 0, 0,
-     {0x10000, 0, 0, 0, 0, 0, 0, 0},
-     {4912, 4912, 4912, 4912, 4912, 4912, 4912, 4912}},
+    {"white", 255, 255, 255, {0x10000, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 17, 18, 289, 290, 306, 307}},
+    {"black", 0, 0, 0, {0x10000, 0, 0, 0, 0, 0, 0, 0}, {4912, 4912, 4912, 4912, 4912, 4912, 4912, 4912}},
     // Not grey: the 1.0 × 1.0 rule must hold for w00 and w000 off the diagonal too.
-    {"(255, 255, 0) blue on node 16", 255, 255, 0,
+    {"(255, 255, 0) blue on node 16",
+     255,
+     255,
+     0,
      {0x10000, 0, 0, 0, 0, 0, 0, 0},
      {16, 16, 33, 33, 305, 305, 322, 322}},
 };
 
-TEST(Grid_Cell, weights_and_corners_of_the_worked_colours)
-{
+TEST(Grid_Cell, weights_and_corners_of_the_worked_colours) {
     for (const Cell_Case& c : cell_Cases) {
         SCOPED_TRACE(c.name);
         Grid_Cell cell;
@@ -83,8 +87,7 @@ TEST(Grid_Cell, weights_and_corners_of_the_worked_colours)
     }
 }
 
-TEST(Grid_Cell, weights_sum_to_one_on_grey_and_fall_short_by_at_most_six_off_it)
-{
+TEST(Grid_Cell, weights_sum_to_one_on_grey_and_fall_short_by_at_most_six_off_it) {
     Grid_Cell cell;
     locate_Cell(200, 100, 50, cell);
     uint32_t sum = 0;

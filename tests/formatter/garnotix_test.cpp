@@ -23,8 +23,7 @@ struct Output {
 
 uint32_t __attribute__((stdcall)) collect(uint32_t context, uint32_t chunk, uint32_t length) {
     Output* output = reinterpret_cast<Output*>(static_cast<uintptr_t>(context));
-    output->chunks.emplace_back(reinterpret_cast<const char*>(static_cast<uintptr_t>(chunk)),
-                                length);
+    output->chunks.emplace_back(reinterpret_cast<const char*>(static_cast<uintptr_t>(chunk)), length);
     return length;
 }
 

@@ -78,6 +78,7 @@ public:
             const int start = int(next() % 256);
             for (int x = 0; x < width; ++x) {
                 uint8_t& l = levels[size_t(p) * width + x];
+                // clang-format off
                 switch (kind) {
                 case 0: l = uint8_t((start + x * 3) & 255); break;
                 case 1: l = uint8_t(next() & 255); break;
@@ -85,6 +86,7 @@ public:
                 case 3: l = (x / 5) % 2 ? 255 : 0; break;
                 default: l = uint8_t(next() % 3 == 0 ? next() % 48 : next() & 255); break;
                 }
+                // clang-format on
             }
         }
         return levels;

@@ -31,15 +31,32 @@ TEST_F(Halftone_Engine_Test, settings_follow_variant_resolution_code_and_ink_set
         int16_t rep, both_Passes, table_Set, shift_Color, shift_Other;
     };
     const Case cases[] = {
-        {0, 0, 0, 1, 0, 2, 4, 4}, {0, 3, 1, 2, 0, 5, 2, 2}, {0, 4, 2, 4, 1, 7, 0, 0}, {0, 5, 0, 1, 0, 5, 2, 2},
-        {0, 6, 1, 2, 1, 7, 0, 0}, {0, 7, 0, 4, 1, 0, 0, 0}, {0, 8, 0, 1, 1, 5, 2, 2},
-        {1, 0, 0, 1, 0, 1, 5, 4}, {1, 3, 2, 2, 0, 4, 3, 2}, {1, 4, 0, 4, 1, 6, 1, 0}, {1, 5, 1, 1, 0, 4, 3, 2},
-        {1, 6, 2, 2, 1, 6, 1, 0}, {1, 7, 0, 4, 1, 6, 1, 0}, {1, 8, 0, 1, 1, 0, 0, 0},
-        {2, 0, 3, 1, 0, 1, 5, 5}, {2, 3, 3, 2, 0, 3, 3, 3}, {2, 5, 3, 1, 0, 3, 3, 3}, {2, 0, 2, 1, 0, 1, 5, 4},
-        {2, 3, 0, 2, 0, 4, 3, 2}, {2, 5, 1, 1, 0, 4, 3, 2}, {2, 4, 3, 4, 1, 0, 0, 0}, {2, 8, 0, 1, 1, 0, 0, 0},
+        {0, 0, 0, 1, 0, 2, 4, 4},
+        {0, 3, 1, 2, 0, 5, 2, 2},
+        {0, 4, 2, 4, 1, 7, 0, 0},
+        {0, 5, 0, 1, 0, 5, 2, 2},
+        {0, 6, 1, 2, 1, 7, 0, 0},
+        {0, 7, 0, 4, 1, 0, 0, 0},
+        {0, 8, 0, 1, 1, 5, 2, 2},
+        {1, 0, 0, 1, 0, 1, 5, 4},
+        {1, 3, 2, 2, 0, 4, 3, 2},
+        {1, 4, 0, 4, 1, 6, 1, 0},
+        {1, 5, 1, 1, 0, 4, 3, 2},
+        {1, 6, 2, 2, 1, 6, 1, 0},
+        {1, 7, 0, 4, 1, 6, 1, 0},
+        {1, 8, 0, 1, 1, 0, 0, 0},
+        {2, 0, 3, 1, 0, 1, 5, 5},
+        {2, 3, 3, 2, 0, 3, 3, 3},
+        {2, 5, 3, 1, 0, 3, 3, 3},
+        {2, 0, 2, 1, 0, 1, 5, 4},
+        {2, 3, 0, 2, 0, 4, 3, 2},
+        {2, 5, 1, 1, 0, 4, 3, 2},
+        {2, 4, 3, 4, 1, 0, 0, 0},
+        {2, 8, 0, 1, 1, 0, 0, 0},
         {3, 0, 0, 1, 0, 0, 0, 0},
         // Codes above 8: one dot column, one pass, no table set.
-        {0, 9, 0, 1, 0, 0, 0, 0}, {0, 200, 1, 1, 0, 0, 0, 0},
+        {0, 9, 0, 1, 0, 0, 0, 0},
+        {0, 200, 1, 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Halftone_Engine e(c.ink_Set, 0, 64, c.variant, c.res_Code, nullptr);
@@ -91,10 +108,10 @@ TEST_F(Halftone_Engine_Test, refuses_what_no_kernel_serves) {
         bool created;
     };
     const Case cases[] = {
-        {0, 0, 1, false}, {2, 1, 2, false},                                            // codes 1 and 2
+        {0, 0, 1, false}, {2, 1, 2, false},                                                       // codes 1 and 2
         {0, 2, 0, true},  {1, 2, 0, true},  {2, 3, 0, true},  {0, 2, 7, true},  {1, 3, 9, true},  // dither passes
         {0, 2, 3, false}, {1, 2, 4, false}, {2, 2, 5, false}, {0, 3, 6, false}, {2, 3, 8, false},
-        {3, 2, 0, false}, {3, 3, 7, false}, {3, 2, 9, false},                          // six inks: no dither
+        {3, 2, 0, false}, {3, 3, 7, false}, {3, 2, 9, false},  // six inks: no dither
         {3, 0, 0, true},  {3, 1, 5, true},  {4, 2, 0, true},  {0, 7, 0, true},
     };
     for (const Case& c : cases) {
@@ -170,12 +187,24 @@ TEST_F(Halftone_Engine_Test, chooses_the_kernel_of_its_ink_set_variant_and_resol
         Halftone_Kernel kernel;
     };
     const Case cases[] = {
-        {0, 0, 0, kernel_One_Ink},         {1, 0, 0, kernel_Three_Inks},      {2, 0, 5, kernel_Four_Inks},
-        {3, 0, 5, kernel_Six_Inks},        {4, 0, 0, kernel_None},            {0, 1, 0, kernel_One_Ink},
-        {1, 1, 0, kernel_None},            {2, 1, 0, kernel_Four_Inks_Two_Drop}, {3, 1, 0, kernel_Six_Inks_Two_Drop},
-        {0, 2, 0, kernel_One_Ink},         {1, 2, 0, kernel_None},            {2, 2, 0, kernel_Four_Inks_Two_Drop},
-        {3, 2, 0, kernel_Six_Inks_All_Two_Drop}, {2, 1, 3, kernel_Four_Inks}, {1, 1, 3, kernel_Three_Inks},
-        {3, 2, 5, kernel_Six_Inks},        {3, 3, 0, kernel_Six_Inks},        {9, 1, 0, kernel_None},
+        {0, 0, 0, kernel_One_Ink},
+        {1, 0, 0, kernel_Three_Inks},
+        {2, 0, 5, kernel_Four_Inks},
+        {3, 0, 5, kernel_Six_Inks},
+        {4, 0, 0, kernel_None},
+        {0, 1, 0, kernel_One_Ink},
+        {1, 1, 0, kernel_None},
+        {2, 1, 0, kernel_Four_Inks_Two_Drop},
+        {3, 1, 0, kernel_Six_Inks_Two_Drop},
+        {0, 2, 0, kernel_One_Ink},
+        {1, 2, 0, kernel_None},
+        {2, 2, 0, kernel_Four_Inks_Two_Drop},
+        {3, 2, 0, kernel_Six_Inks_All_Two_Drop},
+        {2, 1, 3, kernel_Four_Inks},
+        {1, 1, 3, kernel_Three_Inks},
+        {3, 2, 5, kernel_Six_Inks},
+        {3, 3, 0, kernel_Six_Inks},
+        {9, 1, 0, kernel_None},
     };
     for (const Case& c : cases) {
         Halftone_Engine e(c.ink_Set, 0, 64, c.variant, c.res_Code, nullptr);

@@ -439,22 +439,22 @@ TEST(Vector_Road, joint_lanes_agree_with_the_scalar_road_at_their_edges) {
     };
     const int32_t t30 = threshold_S1(30), t20 = threshold_S1(20), t94 = threshold_S1(94);
     const Joint_Case cases[] = {
-        {47, 47, t94 / 2 + 10, t94 / 2 + 10, false, true},                  // joint, equal: plane 1
-        {47, 47, t94 / 2 + 10, t94 / 2 + 9, true, false},                   // joint, plane 0 strictly larger
-        {47, 48, threshold_S1(47) + 1, threshold_S1(48) + 1, true, true},   // alone, both dot
-        {48, 47, threshold_S1(48), threshold_S1(47) + 1, false, true},      // alone, plane 0 at its threshold
-        {10, 20, t30 - 320, 320, false, false},                             // sum equal to the threshold
-        {10, 20, t30 - 319, 320, true, false},                              // one above it
-        {10, 10, t20 / 2 + 1, t20 / 2 + 1, false, true},                    // equal accumulations
-        {0, 5, 30000, -29000, false, true},                                 // level 0: plane 1 takes it and wraps
-        {5, 0, 2000, 3000, false, false},                                   // level 1 is 0, acc_0 smaller: none
-        {5, 0, 3000, 2000, true, false},                                    // level 1 is 0, acc_0 larger
-        {0, 0, 30000, 30000, false, false},                                 // sum 0: never a dot
-        {10, 10, 20000, 20000, false, true},                                // 40000: wraps to -25536 in 16 bits
+        {47, 47, t94 / 2 + 10, t94 / 2 + 10, false, true},                 // joint, equal: plane 1
+        {47, 47, t94 / 2 + 10, t94 / 2 + 9, true, false},                  // joint, plane 0 strictly larger
+        {47, 48, threshold_S1(47) + 1, threshold_S1(48) + 1, true, true},  // alone, both dot
+        {48, 47, threshold_S1(48), threshold_S1(47) + 1, false, true},     // alone, plane 0 at its threshold
+        {10, 20, t30 - 320, 320, false, false},                            // sum equal to the threshold
+        {10, 20, t30 - 319, 320, true, false},                             // one above it
+        {10, 10, t20 / 2 + 1, t20 / 2 + 1, false, true},                   // equal accumulations
+        {0, 5, 30000, -29000, false, true},                                // level 0: plane 1 takes it and wraps
+        {5, 0, 2000, 3000, false, false},                                  // level 1 is 0, acc_0 smaller: none
+        {5, 0, 3000, 2000, true, false},                                   // level 1 is 0, acc_0 larger
+        {0, 0, 30000, 30000, false, false},                                // sum 0: never a dot
+        {10, 10, 20000, 20000, false, true},                               // 40000: wraps to -25536 in 16 bits
         {10, 10, 20001, 20000, true, false},
-        {10, 10, -20000, -20000, false, false},                             // -40000: wraps to 25536
-        {47, 47, 32767, -32768, false, false},                              // sum -1, not passing
-        {1, 1, 32767, 32767, false, true},                                  // 65534: wraps to -2
+        {10, 10, -20000, -20000, false, false},  // -40000: wraps to 25536
+        {47, 47, 32767, -32768, false, false},   // sum -1, not passing
+        {1, 1, 32767, 32767, false, true},       // 65534: wraps to -2
     };
     for (uint32_t ink_Set : {1u, 2u}) {
         const int planes = plane_Count(ink_Set);
@@ -466,8 +466,8 @@ TEST(Vector_Road, joint_lanes_agree_with_the_scalar_road_at_their_edges) {
             acc[1] = c.acc_1 - c.level_1 * 16;
             One_Pixel lanes(ink_Set, levels, acc);
             One_Pixel scalar(ink_Set, levels, acc, 0, 0, false);
-            SCOPED_TRACE(testing::Message() << "ink set " << ink_Set << " levels " << c.level_0 << " "
-                                            << c.level_1 << " accs " << c.acc_0 << " " << c.acc_1);
+            SCOPED_TRACE(testing::Message() << "ink set " << ink_Set << " levels " << c.level_0 << " " << c.level_1
+                                            << " accs " << c.acc_0 << " " << c.acc_1);
             EXPECT_EQ(lanes.dot(0), c.dot_0);
             EXPECT_EQ(lanes.dot(1), c.dot_1);
             for (int p = 2; p < planes; ++p) EXPECT_TRUE(lanes.dot(p)) << p;
@@ -491,9 +491,9 @@ TEST(Multi_Ink_Kernels, match_the_model_in_every_setting) {
                         for (int16_t both : {int16_t(0), int16_t(1)}) {
                             const int16_t colour = table_Set >= 0 && table_Set <= 8 ? shift_For[table_Set] : 4;
                             const int16_t other = int16_t(table_Set == 4 ? 2 : table_Set == 6 ? 0 : colour);
-                            SCOPED_TRACE(testing::Message() << "vector " << vector << " ink set " << ink_Set
-                                                            << " method " << method << " res " << res_Code << " set "
-                                                            << table_Set << " both " << both);
+                            SCOPED_TRACE(testing::Message()
+                                         << "vector " << vector << " ink set " << ink_Set << " method " << method
+                                         << " res " << res_Code << " set " << table_Set << " both " << both);
                             Engine_And_Model pair({ink_Set, method, res_Code, table_Set, both, colour, other, vector},
                                                   40);
                             pair.run_Rows(uint32_t(ink_Set * 101 + table_Set * 7 + res_Code), 8);

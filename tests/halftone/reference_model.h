@@ -25,6 +25,7 @@ inline int32_t floor_Div(int32_t e, int n) {
 inline void split(int32_t e, Weight_Class k, int32_t& down, int32_t& side) {
     const int32_t q4 = floor_Div(e, 2), q8 = floor_Div(e, 3), q16 = floor_Div(e, 4);
     down = side = 0;
+    // clang-format off
     switch (k) {
     case k1: down = q16; side = 2 * q16; break;
     case k2: down = q8; side = q8; break;
@@ -39,6 +40,7 @@ inline void split(int32_t e, Weight_Class k, int32_t& down, int32_t& side) {
     case k11: down = q4; side = q4 + q8; break;
     case k12: down = q4 + q16; side = q4 + q16; break;
     }
+    // clang-format on
 }
 
 // One table set as the model reads it.
@@ -49,23 +51,23 @@ struct Set {
 };
 inline Set set_S(int n) {
     switch (n) {
-    case 1: return {Base_S1, Noise_Row_S1, W1};
-    case 4: return {Base_S4, Noise_Row_S4, W4};
-    case 5: return {Base_S5, Noise_Row_S5, W5};
-    case 6: return {Base_S6, nullptr, W6};
-    case 7: return {Base_S7, nullptr, W7};
-    default: return {nullptr, nullptr, nullptr};
+        case 1: return {Base_S1, Noise_Row_S1, W1};
+        case 4: return {Base_S4, Noise_Row_S4, W4};
+        case 5: return {Base_S5, Noise_Row_S5, W5};
+        case 6: return {Base_S6, nullptr, W6};
+        case 7: return {Base_S7, nullptr, W7};
+        default: return {nullptr, nullptr, nullptr};
     }
 }
 
 // One dot column of a plane as the model computed it.
 struct Trace {
     int d, level;
-    int32_t acc;        // after accumulating
+    int32_t acc;  // after accumulating
     int32_t threshold;
     int dot;
     int32_t down, side;
-    int32_t right;      // acc after the column
+    int32_t right;  // acc after the column
     bool operator==(const Trace& o) const {
         return d == o.d && level == o.level && acc == o.acc && threshold == o.threshold && dot == o.dot &&
                down == o.down && side == o.side && right == o.right;
@@ -82,7 +84,7 @@ struct Engine {
     int both_Passes = 0;
     int shift_Color = 4;
     int shift_Other = 4;
-    int variant = 0;   // with res_Code 0, variants 1 and 2 choose the two-drop kernels
+    int variant = 0;  // with res_Code 0, variants 1 and 2 choose the two-drop kernels
     int res_Code = 0;
     uint32_t noise_Pos = 0;
     std::vector<int16_t> err[6];
@@ -90,8 +92,14 @@ struct Engine {
     uint32_t dots[6] = {};
 
     Engine(int ink, int method, int width, int rep, int table_Set, int both, int shift_Color, int shift_Other)
-        : ink_Set(ink), method(method), width(width), rep(rep), table_Set(table_Set), both_Passes(both),
-          shift_Color(shift_Color), shift_Other(shift_Other) {
+        : ink_Set(ink),
+          method(method),
+          width(width),
+          rep(rep),
+          table_Set(table_Set),
+          both_Passes(both),
+          shift_Color(shift_Color),
+          shift_Other(shift_Other) {
         for (auto& e : err) e.assign(width * rep + 2, 0);
     }
 
@@ -129,27 +137,35 @@ struct Engine {
     bool sets(Set& colour, Set& other) const {
         int c = 0, o = 0;
         switch (ink_Set) {
-        case 0:  // the single plane uses "other"
-            o = (table_Set == 1 || table_Set == 2) ? 1 : (table_Set == 4 || table_Set == 5) ? 5
-                : (table_Set == 6 || table_Set == 7) ? 7 : 0;
-            c = o;
-            break;
-        case 1:
-            c = table_Set == 1 || table_Set == 2 ? 1 : table_Set >= 4 && table_Set <= 7 ? table_Set : 0;
-            o = c;
-            break;
-        case 2: {
-            static const int colour_By[8] = {0, 0, 1, 0, 4, 5, 6, 7};
-            static const int other_By[8] = {0, 0, 1, 0, 5, 5, 7, 7};
-            if (table_Set >= 0 && table_Set < 8) { c = colour_By[table_Set]; o = other_By[table_Set]; }
-            break;
-        }
-        case 3: {
-            static const int colour_By[8] = {0, 0, 1, 4, 4, 5, 6, 0};
-            static const int other_By[8] = {0, 0, 1, 4, 5, 5, 7, 0};
-            if (table_Set >= 0 && table_Set < 8) { c = colour_By[table_Set]; o = other_By[table_Set]; }
-            break;
-        }
+            case 0:  // the single plane uses "other"
+                o = (table_Set == 1 || table_Set == 2)   ? 1
+                    : (table_Set == 4 || table_Set == 5) ? 5
+                    : (table_Set == 6 || table_Set == 7) ? 7
+                                                         : 0;
+                c = o;
+                break;
+            case 1:
+                c = table_Set == 1 || table_Set == 2 ? 1 : table_Set >= 4 && table_Set <= 7 ? table_Set : 0;
+                o = c;
+                break;
+            case 2: {
+                static const int colour_By[8] = {0, 0, 1, 0, 4, 5, 6, 7};
+                static const int other_By[8] = {0, 0, 1, 0, 5, 5, 7, 7};
+                if (table_Set >= 0 && table_Set < 8) {
+                    c = colour_By[table_Set];
+                    o = other_By[table_Set];
+                }
+                break;
+            }
+            case 3: {
+                static const int colour_By[8] = {0, 0, 1, 4, 4, 5, 6, 0};
+                static const int other_By[8] = {0, 0, 1, 4, 5, 5, 7, 0};
+                if (table_Set >= 0 && table_Set < 8) {
+                    c = colour_By[table_Set];
+                    o = other_By[table_Set];
+                }
+                break;
+            }
         }
         colour = set_S(c);
         other = set_S(o);
@@ -197,8 +213,10 @@ struct Engine {
             const int s = L[0] + L[1];
             const int32_t sum = int32_t(acc[0]) + acc[1];
             if (sum > threshold(colour, s, noise_Pos)) {
-                if (acc[0] > acc[1] && L[0] != 0) dot(out, 0, d);
-                else if (L[1] != 0) dot(out, 1, d);
+                if (acc[0] > acc[1] && L[0] != 0)
+                    dot(out, 0, d);
+                else if (L[1] != 0)
+                    dot(out, 1, d);
             }
             diffuse(0, colour.map[s], d, dir);
             diffuse(1, colour.map[s], d, dir);
@@ -294,10 +312,18 @@ struct Engine {
                 for (int p = 0; p < n; ++p) {
                     const int L = in[p * width + x];
                     if (!two_Drop_Plane(p)) {
-                        if (L > M) { set_Out(out, one_Drop_Out(p), d); dots[p] += 1; }
+                        if (L > M) {
+                            set_Out(out, one_Drop_Out(p), d);
+                            dots[p] += 1;
+                        }
                     } else if (L >= 128) {
-                        if (2 * L - 256 > M) { set_Out(out, two_Drop_Out(p), d); dots[p] += 2; }
-                        else { set_Out(out, one_Drop_Out(p), d); dots[p] += 1; }
+                        if (2 * L - 256 > M) {
+                            set_Out(out, two_Drop_Out(p), d);
+                            dots[p] += 2;
+                        } else {
+                            set_Out(out, one_Drop_Out(p), d);
+                            dots[p] += 1;
+                        }
                     } else if (2 * L > M) {
                         set_Out(out, one_Drop_Out(p), d);
                         dots[p] += 1;

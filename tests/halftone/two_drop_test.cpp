@@ -42,8 +42,11 @@ struct Two_Drop_Engine {
     std::vector<uint8_t> in, out;
 
     Two_Drop_Engine(const Kernel& k, uint32_t method, int width)
-        : kernel(k), engine(create_Halftone_Engine(k.ink_Set, method, uint16_t(width), k.variant, 0, nullptr)),
-          width(width), planes(plane_Count(k.ink_Set)), in(size_t(planes) * width, 0),
+        : kernel(k),
+          engine(create_Halftone_Engine(k.ink_Set, method, uint16_t(width), k.variant, 0, nullptr)),
+          width(width),
+          planes(plane_Count(k.ink_Set)),
+          in(size_t(planes) * width, 0),
           out(size_t(k.out_Planes) * (engine ? engine->plane_Bytes() : 0), 0xEE) {}
 
     void fill(int p, int level) { std::fill(in.begin() + p * width, in.begin() + (p + 1) * width, uint8_t(level)); }
@@ -101,9 +104,9 @@ TEST(Two_Drop_Kernels, match_the_model_in_every_setting) {
                 for (int16_t table_Set : {int16_t(1), int16_t(0), int16_t(2), int16_t(4)}) {
                     for (int16_t both : {int16_t(0), int16_t(1)}) {
                         for (int width : {40, 37}) {
-                            SCOPED_TRACE(testing::Message() << k.name << " vector " << vector << " method " << method
-                                                            << " set " << table_Set << " both " << both << " width "
-                                                            << width);
+                            SCOPED_TRACE(testing::Message()
+                                         << k.name << " vector " << vector << " method " << method << " set "
+                                         << table_Set << " both " << both << " width " << width);
                             Engine_And_Model pair(
                                 {k.ink_Set, method, 0, table_Set, both, 5, k.shift_Other, vector, k.variant}, width);
                             ASSERT_TRUE(pair.engine());
@@ -201,8 +204,8 @@ TEST(Two_Drop_Kernels, an_accumulation_equal_to_the_threshold_is_not_above_it) {
         const Kernel& k = kernels[pc.kernel];
         const bool plain = k.ink_Set == 2 && pc.method == 1;
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << k.name << " plane " << pc.plane << " method " << pc.method
-                                            << " level " << c.level << " over " << c.over);
+            SCOPED_TRACE(testing::Message() << k.name << " plane " << pc.plane << " method " << pc.method << " level "
+                                            << c.level << " over " << c.over);
             Two_Drop_Engine e(k, pc.method, 8);
             const int32_t t = plain ? 0 : two_Drop_Threshold(c.level, first_Noise);
             const int32_t acc = t + c.over;
@@ -337,8 +340,8 @@ TEST(Two_Drop_Kernels, a_table_set_other_than_1_leaves_the_row_blank) {
             if (k.ink_Set == 2 && method == 1) continue;  // plain diffusion reads no table set
             for (int16_t table_Set : {int16_t(0), int16_t(2), int16_t(3), int16_t(7)}) {
                 for (int y : {1, 2}) {
-                    SCOPED_TRACE(testing::Message() << k.name << " method " << method << " set " << table_Set
-                                                    << " row " << y);
+                    SCOPED_TRACE(testing::Message()
+                                 << k.name << " method " << method << " set " << table_Set << " row " << y);
                     Two_Drop_Engine e(k, method, 16);
                     e.fill_All(200);
                     e.engine->table_Set = table_Set;
@@ -347,7 +350,7 @@ TEST(Two_Drop_Kernels, a_table_set_other_than_1_leaves_the_row_blank) {
                         int16_t* row = e.engine->err_Row[p];
                         row[0] = 11;  // the margins
                         row[17] = 13;
-                        row[1] = 3;   // the pass's first entries
+                        row[1] = 3;  // the pass's first entries
                         row[16] = 5;
                     }
                     e.run(y);
@@ -404,8 +407,8 @@ TEST(Two_Drop_Kernels, both_passes_still_runs_one_pass_per_row) {
                 EXPECT_EQ(both.engine->noise_Pos, (uint32_t(Threshold_Noise[0][y]) + 32) & 1023);
                 for (int p = 0; p < one.planes; ++p) {
                     EXPECT_EQ(both.engine->err_Right[p], one.engine->err_Right[p]);
-                    EXPECT_TRUE(std::equal(both.engine->err_Row[p], both.engine->err_Row[p] + 34,
-                                           one.engine->err_Row[p]));
+                    EXPECT_TRUE(
+                        std::equal(both.engine->err_Row[p], both.engine->err_Row[p] + 34, one.engine->err_Row[p]));
                 }
             }
         }

@@ -21,17 +21,14 @@ int header_Use_Drive(IPC_Control* control);
 }
 #endif
 
-uint32_t PELODRUN_CALL header_Use_Sink(uint32_t context, uint32_t a, uint32_t b) {
-    return context + a + b;
-}
+uint32_t PELODRUN_CALL header_Use_Sink(uint32_t context, uint32_t a, uint32_t b) { return context + a + b; }
 
 int header_Use_Drive(IPC_Control* control) {
     static Output_Sink sink = {header_Use_Sink, 0};
     int ok;
     control->output_Sink = &sink;
-    ok = IPCcreate_printer(control) && IPCcreate_job(control) && IPCstart_page(control) &&
-         IPCsend_rgb_image(control) && IPCend_page(control) && IPCend_job(control) &&
-         IPCstart_cart_install(control) && IPCend_cart_install(control);
+    ok = IPCcreate_printer(control) && IPCcreate_job(control) && IPCstart_page(control) && IPCsend_rgb_image(control) &&
+         IPCend_page(control) && IPCend_job(control) && IPCstart_cart_install(control) && IPCend_cart_install(control);
     IPCdestroy_printer(control);
     return ok;
 }

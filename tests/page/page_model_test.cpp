@@ -49,16 +49,16 @@ struct Strip {
     std::vector<uint8_t> bytes;
 };
 
-std::vector<Strip> model_Page(const Page_Case& c, const std::vector<uint8_t>& pixels, uint32_t width,
-                              uint32_t rows, uint32_t top) {
+std::vector<Strip> model_Page(const Page_Case& c, const std::vector<uint8_t>& pixels, uint32_t width, uint32_t rows,
+                              uint32_t top) {
     // Levels: the colour converter over the section the page uses.
     const std::vector<uint8_t>& block = test_data::default_Block();
     int32_t keys[Row_Converter::key_Count];
     Row_Converter::make_Keys(c.ink_Set, 1, 0, c.job_Mode - 1, keys);
     const uint8_t* section = nullptr;
-    EXPECT_EQ(locate_Section(block.data(), static_cast<uint32_t>(block.size()), keys, 5, section_Bytes(c.ink_Set),
-                             &section),
-              locate_Found);
+    EXPECT_EQ(
+        locate_Section(block.data(), static_cast<uint32_t>(block.size()), keys, 5, section_Bytes(c.ink_Set), &section),
+        locate_Found);
     const uint8_t* sections[256];
     for (const uint8_t*& s : sections) s = section;
     const uint8_t no_Bytes[6] = {};

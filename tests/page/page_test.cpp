@@ -74,7 +74,8 @@ protected:
         return IPCsend_rgb_image(&control);
     }
     bool send_Flat(uint32_t y, uint32_t rows, uint32_t width, Rgb c, uint32_t x = 0) {
-        return send_Band(y, rows, width, [c](uint32_t, uint32_t) { return c; }, x);
+        return send_Band(
+            y, rows, width, [c](uint32_t, uint32_t) { return c; }, x);
     }
 
     std::vector<std::string> messages() const {
@@ -103,26 +104,26 @@ TEST_F(Page_Test, ordered_dither_page_is_sent_row_by_row_exactly) {
         uint16_t end_Byte = 300;  // the span ends before a blank last byte
     };
     const Row rows[] = {
-        {254, {0xFF, 0xFE}},  // matrix row 0: every dot but column 15 (entry 254)
-        {100, {0x44, 0x44}},  // 1: entries 64, 76 | 67, 79
-        {100, {0xAA, 0xAA}},  // 2
-        {100, {0x51, 0x51}},  // 3: entries 96, 80, 92 | 99, 83, 95
-        {100, {0xAA, 0xAA}},  // 4
-        {100, {0x44, 0x44}},  // 5
-        {100, {0xAA, 0xAA}},  // 6
-        {100, {0x11, 0x11}},  // 7: entries 88, 84 | 91, 87
-        {254, {0xFE, 0xFF}},  // 8: every dot but column 7 (entry 254)
-        {100, {0x44, 0x44}},  // 9
-        {100, {0xAA, 0xAA}},  // 10
-        {100, {0x51, 0x51}},  // 11
-        {100, {0xAA, 0xAA}},  // 12
-        {100, {0x44, 0x44}},  // 13
-        {100, {0xAA, 0xAA}},  // 14
-        {100, {0x11, 0x11}},  // 15
+        {254, {0xFF, 0xFE}},     // matrix row 0: every dot but column 15 (entry 254)
+        {100, {0x44, 0x44}},     // 1: entries 64, 76 | 67, 79
+        {100, {0xAA, 0xAA}},     // 2
+        {100, {0x51, 0x51}},     // 3: entries 96, 80, 92 | 99, 83, 95
+        {100, {0xAA, 0xAA}},     // 4
+        {100, {0x44, 0x44}},     // 5
+        {100, {0xAA, 0xAA}},     // 6
+        {100, {0x11, 0x11}},     // 7: entries 88, 84 | 91, 87
+        {254, {0xFE, 0xFF}},     // 8: every dot but column 7 (entry 254)
+        {100, {0x44, 0x44}},     // 9
+        {100, {0xAA, 0xAA}},     // 10
+        {100, {0x51, 0x51}},     // 11
+        {100, {0xAA, 0xAA}},     // 12
+        {100, {0x44, 0x44}},     // 13
+        {100, {0xAA, 0xAA}},     // 14
+        {100, {0x11, 0x11}},     // 15
         {2, {0x80, 0x00}, 299},  // matrix row 0 again: entry 0 only; column 8 holds 3
-        {129, {0xD5, 0x55}},  // 1: entries 128, 64, 112, 76, 124 | 67, 115, 79, 127
-        {255, {0xFF, 0xFF}},  // 2: no entry is 255
-        {161, {0xF7, 0x77}},  // 3: all but 172 | all but 163, 175
+        {129, {0xD5, 0x55}},     // 1: entries 128, 64, 112, 76, 124 | 67, 115, 79, 127
+        {255, {0xFF, 0xFF}},     // 2: no entry is 255
+        {161, {0xF7, 0x77}},     // 3: all but 172 | all but 163, 175
     };
     const uint32_t row_Count = sizeof rows / sizeof rows[0];
     control.page_Method = method_Dither_0;
@@ -217,9 +218,9 @@ TEST_F(Page_Test, three_ink_black_fills_every_plane) {
 
 TEST_F(Page_Test, bands_continue_and_may_restart_on_the_last_row) {
     open_Page();
-    ASSERT_TRUE(send_Flat(0, 4, 64, black));   // rows 80..83
-    ASSERT_TRUE(send_Flat(4, 2, 64, black));   // 84, 85
-    ASSERT_TRUE(send_Flat(5, 2, 64, black));   // 85 again, 86
+    ASSERT_TRUE(send_Flat(0, 4, 64, black));  // rows 80..83
+    ASSERT_TRUE(send_Flat(4, 2, 64, black));  // 84, 85
+    ASSERT_TRUE(send_Flat(5, 2, 64, black));  // 85 again, 86
     EXPECT_EQ(strip_Rows(), (std::vector<int32_t>{80, 81, 82, 83, 84, 85, 85, 86}));
 
     // A band above the last row rendered is refused and sends nothing.

@@ -109,8 +109,10 @@ TEST_F(Cartridge_Set_Test, used_cartridge_answers_by_its_usage_and_is_selected) 
         uint32_t usage;
         uint32_t expected;
     };
-    const Case cases[] = {{0, set_Cartridge_No_Usage}, {4999, set_Cartridge_Done},
-                          {5000, set_Cartridge_Used_Up}, {7000, set_Cartridge_Used_Up}};
+    const Case cases[] = {{0, set_Cartridge_No_Usage},
+                          {4999, set_Cartridge_Done},
+                          {5000, set_Cartridge_Used_Up},
+                          {7000, set_Cartridge_Used_Up}};
     for (const Case& c : cases) {
         ASSERT_EQ(inventory.set_Cartridge(1, 1, install_New), set_Cartridge_Done);
         ASSERT_EQ(inventory.add_Usage(1, c.usage), cartridge_Query_Done);
@@ -146,7 +148,7 @@ TEST_F(Cartridge_Set_Test, ink_values_come_from_the_selected_type) {
     ASSERT_EQ(inventory.get_Ink_Value(0, 3, &value), cartridge_Query_Done);
     EXPECT_EQ(value, 128u);  // type 1 in holder 0
     ASSERT_EQ(inventory.get_Ink_Value(1, 2, &value), cartridge_Query_Done);
-    EXPECT_EQ(value, 64u);   // type 2 in holder 1
+    EXPECT_EQ(value, 64u);  // type 2 in holder 1
     ASSERT_EQ(inventory.get_Ink_Value(1, 3, &value), cartridge_Query_Done);
     EXPECT_EQ(value, 0u);
     value = 5;
@@ -226,8 +228,7 @@ TEST(Cartridge_Set, without_its_arrays_the_inventory_has_no_holders) {
     for (int failing = 1; failing <= 2; ++failing) {
         seams::reset_All();
         seams::fail_Nothrow_Allocation(failing);
-        Cartridge_Set set(builtin_Holder_Count, builtin_Allowed_Types, builtin_Cartridge_Types,
-                          builtin_Initial_Types);
+        Cartridge_Set set(builtin_Holder_Count, builtin_Allowed_Types, builtin_Cartridge_Types, builtin_Initial_Types);
         seams::stop_Failing_Allocations();
         uint32_t value = 0;
         EXPECT_EQ(set.get_Ink_Set(), 4u) << failing;
@@ -241,8 +242,7 @@ TEST(Cartridge_Set, without_its_arrays_the_inventory_has_no_holders) {
 }
 
 TEST(Cartridge_Set, state_is_neither_restored_nor_saved) {
-    Cartridge_Set set(builtin_Holder_Count, builtin_Allowed_Types, builtin_Cartridge_Types,
-                      builtin_Initial_Types);
+    Cartridge_Set set(builtin_Holder_Count, builtin_Allowed_Types, builtin_Cartridge_Types, builtin_Initial_Types);
     EXPECT_EQ(set.restore_State(), 0u);
     set.save_State();
     EXPECT_EQ(set.get_Ink_Set(), 2u);

@@ -31,8 +31,7 @@ struct Block {
 
 // offset_Of(entry, ink set of the entry) gives each entry's section offset.
 template <typename Offset_Of>
-Block make_Block(const std::vector<uint8_t>& area, Offset_Of offset_Of,
-                 std::vector<uint32_t> dims = {4, 6, 2, 4, 2}) {
+Block make_Block(const std::vector<uint8_t>& area, Offset_Of offset_Of, std::vector<uint32_t> dims = {4, 6, 2, 4, 2}) {
     Block block;
     block.dims = dims;
     uint32_t entries = 1;

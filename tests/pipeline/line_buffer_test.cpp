@@ -20,7 +20,6 @@ protected:
     void TearDown() override { seams::reset_All(); }
 };
 
-
 // Plane rows for put_Planes: `planes` rows of `width` bytes, byte x of plane p = level(p, x).
 struct Plane_Rows {
     std::vector<std::vector<uint8_t>> rows;
@@ -47,16 +46,16 @@ TEST_F(Line_Buffer_Test, resolution_pairs_give_their_codes) {
     struct Case {
         uint16_t in, out;
         uint32_t code;
-    } cases[] = {{300, 300, 0}, {600, 600, 0}, {1200, 1200, 5}, {2400, 2400, 5}, {600, 1200, 3},
-                 {600, 2400, 7}, {1200, 2400, 6}, {300, 600, 0}, {1200, 600, 0}};
+    } cases[] = {{300, 300, 0},  {600, 600, 0},   {1200, 1200, 5}, {2400, 2400, 5}, {600, 1200, 3},
+                 {600, 2400, 7}, {1200, 2400, 6}, {300, 600, 0},   {1200, 600, 0}};
     for (const Case& c : cases) EXPECT_EQ(resolution_Code(c.in, c.out), c.code) << c.in << " " << c.out;
 }
 
 TEST_F(Line_Buffer_Test, page_method_maps_to_halftone_method) {
     struct Case {
         uint32_t ink_Set, page_Method, method;
-    } cases[] = {{one_Ink, 0, 0}, {one_Ink, 1, 1}, {one_Ink, 2, 2}, {one_Ink, 3, 3}, {one_Ink, 4, 0},
-                 {four_Inks, 7, 0}, {six_Inks, 2, 0}, {six_Inks, 1, 0}};
+    } cases[] = {{one_Ink, 0, 0}, {one_Ink, 1, 1},   {one_Ink, 2, 2},  {one_Ink, 3, 3},
+                 {one_Ink, 4, 0}, {four_Inks, 7, 0}, {six_Inks, 2, 0}, {six_Inks, 1, 0}};
     for (const Case& c : cases) {
         Line_Buffer b(c.ink_Set, 64, 64, 0, 0, 300, 300, nullptr, c.page_Method);
         EXPECT_EQ(b.get_Method(), c.method) << c.ink_Set << " " << c.page_Method;

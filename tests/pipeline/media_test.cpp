@@ -7,8 +7,7 @@
 namespace {
 
 Media builtin_Media() {
-    return Media(builtin_Size_Flags, builtin_Type_Flags, builtin_Source_Flags,
-                 builtin_Size_Records);
+    return Media(builtin_Size_Flags, builtin_Type_Flags, builtin_Source_Flags, builtin_Size_Records);
 }
 
 struct Bounds {
@@ -17,8 +16,7 @@ struct Bounds {
 
 Bounds bounds_Of(const Media& media, uint32_t input_Res, uint32_t output_Res) {
     Bounds b{};
-    media.get_Page_Bounds(media.get_Size(), input_Res, output_Res, &b.top, &b.bottom, &b.left,
-                          &b.right);
+    media.get_Page_Bounds(media.get_Size(), input_Res, output_Res, &b.top, &b.bottom, &b.left, &b.right);
     return b;
 }
 
@@ -106,13 +104,11 @@ TEST(Media, left_bound_scales_by_the_ratio_of_the_resolutions) {
         uint32_t input_Res, output_Res, left;
     };
     const Case cases[] = {
-        {300, 300, 301},  {600, 600, 301},  {300, 600, 602}, {600, 300, 602},
-        {300, 1200, 1204}, {1200, 300, 1204}, {600, 1200, 602},
-        {0, 0, 301},      {0, 300, 301},    {300, 0, 301},  // an unknown resolution scales nothing
+        {300, 300, 301},  {600, 600, 301}, {300, 600, 602}, {600, 300, 602}, {300, 1200, 1204}, {1200, 300, 1204},
+        {600, 1200, 602}, {0, 0, 301},     {0, 300, 301},   {300, 0, 301},  // an unknown resolution scales nothing
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(bounds_Of(media, c.input_Res, c.output_Res).left, c.left)
-            << c.input_Res << " / " << c.output_Res;
+        EXPECT_EQ(bounds_Of(media, c.input_Res, c.output_Res).left, c.left) << c.input_Res << " / " << c.output_Res;
     }
 }
 

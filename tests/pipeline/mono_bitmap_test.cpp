@@ -30,8 +30,7 @@ void put_Bytes(Mono_Bitmap& bitmap, const Bytes& bytes) {
 
 Bytes all_Bytes(const Mono_Bitmap& bitmap) {
     Bytes bytes;
-    for (uint32_t i = 0; i < bitmap.get_Bytes_Per_Row() * bitmap.get_Height(); ++i)
-        bytes.push_back(bitmap.get_Byte(i));
+    for (uint32_t i = 0; i < bitmap.get_Bytes_Per_Row() * bitmap.get_Height(); ++i) bytes.push_back(bitmap.get_Byte(i));
     return bytes;
 }
 
@@ -61,10 +60,8 @@ TEST_F(Mono_Bitmap_Test, sizes_and_fill) {
         uint32_t bytes_Per_Row;
         Bytes bytes;
     } cases[] = {
-        {9, 2, 0xAB, 2, {0xAB, 0xAB, 0xAB, 0xAB}},
-        {8, 1, 0x5A, 1, {0x5A}},
-        {1, 3, 0xFF, 1, {0xFF, 0xFF, 0xFF}},
-        {16, 1, 0x00, 2, {0x00, 0x00}},
+        {9, 2, 0xAB, 2, {0xAB, 0xAB, 0xAB, 0xAB}}, {8, 1, 0x5A, 1, {0x5A}},
+        {1, 3, 0xFF, 1, {0xFF, 0xFF, 0xFF}},       {16, 1, 0x00, 2, {0x00, 0x00}},
         {17, 1, 0x81, 3, {0x81, 0x81, 0x81}},
     };
     for (const Case& c : cases) {
@@ -87,10 +84,14 @@ TEST_F(Mono_Bitmap_Test, width_9_puts_pixel_8_in_bit_7_of_byte_1) {
         uint32_t x, y, status;
         uint8_t pixel;
     } cases[] = {
-        {0, 0, 1, 0}, {1, 0, 1, 1}, {6, 0, 1, 0}, {7, 0, 1, 1}, {8, 0, 1, 1},
+        {0, 0, 1, 0},
+        {1, 0, 1, 1},
+        {6, 0, 1, 0},
+        {7, 0, 1, 1},
+        {8, 0, 1, 1},
         {8, 1, 1, 0},
-        {9, 0, 0, 0xEE},   // padding bit of byte 1: outside
-        {0, 2, 0, 0xEE},   // below the last row
+        {9, 0, 0, 0xEE},  // padding bit of byte 1: outside
+        {0, 2, 0, 0xEE},  // below the last row
         {0xFFFFFFFFu, 0, 0, 0xEE},
     };
     for (const Case& c : cases) {
@@ -133,7 +134,16 @@ TEST_F(Mono_Bitmap_Test, merge_shifts_ors_and_grows) {
         {"x 3 ors into ink", 16, 1, {0x81, 0x01}, 8, 1, {0xB5}, 3, 0, 1, {0x97, 0xA1}},
         {"x 0 in place", 16, 1, {0x0F, 0x10}, 16, 1, {0xF0, 0x01}, 0, 0, 1, {0xFF, 0x11}},
         {"x 8 whole byte on", 24, 1, {0, 0, 0}, 8, 1, {0xC3}, 8, 0, 1, {0x00, 0xC3, 0x00}},
-        {"x 11 two rows", 24, 2, {0, 0, 0, 0, 0, 0}, 9, 2, {0xFF, 0x80, 0x81, 0x00}, 11, 0, 2,
+        {"x 11 two rows",
+         24,
+         2,
+         {0, 0, 0, 0, 0, 0},
+         9,
+         2,
+         {0xFF, 0x80, 0x81, 0x00},
+         11,
+         0,
+         2,
          {0x00, 0x1F, 0xF0, 0x00, 0x10, 0x20}},
         // The bits shifted out of the last byte have no byte to go to.
         {"carry past the row", 8, 2, {0x00, 0x00}, 5, 1, {0xFF}, 3, 0, 2, {0x1F, 0x00}},
@@ -141,9 +151,17 @@ TEST_F(Mono_Bitmap_Test, merge_shifts_ors_and_grows) {
         {"padding bits", 16, 1, {0x00, 0x00}, 5, 1, {0xFF}, 0, 0, 1, {0xFF, 0x00}},
         {"y inside", 8, 3, {0x00, 0x00, 0x00}, 8, 1, {0x3C}, 0, 1, 3, {0x00, 0x3C, 0x00}},
         // The added row is zero, not the fill of the rows above.
-        {"two rows at the last row", 8, 3, {0x11, 0x11, 0x11}, 8, 2, {0x80, 0x01}, 0, 2, 4,
-         {0x11, 0x11, 0x91, 0x01}},
-        {"three rows into one", 16, 1, {0xFF, 0xFF}, 8, 3, {0x01, 0x02, 0x03}, 4, 0, 3,
+        {"two rows at the last row", 8, 3, {0x11, 0x11, 0x11}, 8, 2, {0x80, 0x01}, 0, 2, 4, {0x11, 0x11, 0x91, 0x01}},
+        {"three rows into one",
+         16,
+         1,
+         {0xFF, 0xFF},
+         8,
+         3,
+         {0x01, 0x02, 0x03},
+         4,
+         0,
+         3,
          {0xFF, 0xFF, 0x00, 0x20, 0x00, 0x30}},
         {"into no rows", 8, 0, {}, 8, 1, {0x55}, 0, 1, 2, {0x00, 0x55}},
         {"nothing to merge", 16, 1, {0x12, 0x34}, 0, 0, {}, 16, 0, 1, {0x12, 0x34}},
@@ -179,12 +197,8 @@ TEST_F(Mono_Bitmap_Test, refused_merges_change_nothing) {
         const char* name;
         uint32_t other_Width, x, y, status;
     } cases[] = {
-        {"one pixel too wide", 9, 8, 0, 2},
-        {"full width at x 1", 16, 1, 0, 2},
-        {"at x = width", 1, 16, 0, 2},
-        {"x wraps", 1, 0xFFFFFFFFu, 0, 2},
-        {"too wide and below", 17, 0, 5, 2},
-        {"y = height", 8, 0, 2, 3},
+        {"one pixel too wide", 9, 8, 0, 2},    {"full width at x 1", 16, 1, 0, 2},  {"at x = width", 1, 16, 0, 2},
+        {"x wraps", 1, 0xFFFFFFFFu, 0, 2},     {"too wide and below", 17, 0, 5, 2}, {"y = height", 8, 0, 2, 3},
         {"y far below", 8, 0, 0xFFFFFFFFu, 3},
     };
     for (const Case& c : cases) {
@@ -203,11 +217,7 @@ TEST_F(Mono_Bitmap_Test, refused_merges_change_nothing) {
 TEST_F(Mono_Bitmap_Test, find_inked_row_from_each_start) {
     // Rows 0, 1 and 4 blank; row 2 holds 0, 5, 0, 7, 0; row 3 ink in its first and last byte.
     Mono_Bitmap bitmap(40, 5, 0);
-    put_Bytes(bitmap, {0, 0, 0, 0, 0,
-                       0, 0, 0, 0, 0,
-                       0, 5, 0, 7, 0,
-                       9, 0, 0, 0, 0x80,
-                       0, 0, 0, 0, 0});
+    put_Bytes(bitmap, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 7, 0, 9, 0, 0, 0, 0x80, 0, 0, 0, 0, 0});
     uint8_t* row_2 = nullptr;
     uint8_t* row_3 = nullptr;
     ASSERT_EQ(bitmap.get_Row(2, &row_2), 0u);
@@ -278,7 +288,7 @@ TEST_F(Mono_Bitmap_Test, drop_top_rows) {
     } cases[] = {
         {0, 0, 4, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},
         {1, 0, 3, {0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},
-        {3, 0, 1, {0x07, 0x08}},  // height - 1: the last row stays
+        {3, 0, 1, {0x07, 0x08}},                                      // height - 1: the last row stays
         {4, 2, 4, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},  // height
         {0xFFFFFFFFu, 2, 4, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},
     };

@@ -105,11 +105,9 @@ TEST_F(Page_Renderer_Test, bounds_of_the_callers_must_lie_inside_the_page_limits
         uint16_t top, bottom, left, right;
         uint32_t answer;
     } cases[] = {
-        {10, 200, 4, 2000, begin_Raster_Done},       // the limits themselves
-        {20, 150, 30, 1000, begin_Raster_Done},
-        {9, 150, 30, 1000, begin_Raster_Out_Of_Limits},
-        {20, 201, 30, 1000, begin_Raster_Out_Of_Limits},
-        {20, 150, 3, 1000, begin_Raster_Out_Of_Limits},
+        {10, 200, 4, 2000, begin_Raster_Done},  // the limits themselves
+        {20, 150, 30, 1000, begin_Raster_Done},          {9, 150, 30, 1000, begin_Raster_Out_Of_Limits},
+        {20, 201, 30, 1000, begin_Raster_Out_Of_Limits}, {20, 150, 3, 1000, begin_Raster_Out_Of_Limits},
         {20, 150, 30, 2001, begin_Raster_Out_Of_Limits},
     };
     for (const Case& c : cases) {
@@ -237,7 +235,7 @@ TEST_F(Page_Renderer_Test, queue_image_answers) {
 TEST_F(Page_Renderer_Test, nodes_are_unlinked_from_head_middle_and_tail) {
     struct Case {
         const char* what;
-        int removed;          // index of the node to remove
+        int removed;  // index of the node to remove
         std::vector<int> left_Over;
     } cases[] = {{"head", 0, {1, 2}}, {"middle", 1, {0, 2}}, {"tail", 2, {0, 1}}};
     for (const Case& c : cases) {
@@ -245,8 +243,8 @@ TEST_F(Page_Renderer_Test, nodes_are_unlinked_from_head_middle_and_tail) {
         Page_Renderer list(&printer);
         Pending_Image* nodes[3];
         for (int i = 0; i < 3; ++i) {
-            nodes[i] = new Pending_Image{static_cast<uint32_t>(i), 0, 0, new Counting_Image(1, &deleted), nullptr,
-                                         nullptr};
+            nodes[i] =
+                new Pending_Image{static_cast<uint32_t>(i), 0, 0, new Counting_Image(1, &deleted), nullptr, nullptr};
             list.append_Pending(nodes[i]);
         }
         list.remove_Pending(nodes[c.removed]);
@@ -350,8 +348,8 @@ TEST_F(Page_Renderer_Test, flush_stops_at_the_first_uncovered_row_and_at_the_bot
 TEST_F(Page_Renderer_Test, end_raster_sends_the_queued_images_row_by_row_and_frees_them) {
     use_Paper(10, 0, 200, 2399);
     ASSERT_EQ(renderer.begin_Raster(0, page_Dither), begin_Raster_Done);
-    ASSERT_EQ(renderer.queue_Image(0, 0, new_Band(3, 16, 0)), render_Image_Done);   // rows 10..12
-    ASSERT_EQ(renderer.queue_Image(0, 5, new_Band(2, 16, 0)), render_Image_Done);   // rows 15..16
+    ASSERT_EQ(renderer.queue_Image(0, 0, new_Band(3, 16, 0)), render_Image_Done);  // rows 10..12
+    ASSERT_EQ(renderer.queue_Image(0, 5, new_Band(2, 16, 0)), render_Image_Done);  // rows 15..16
     // Queueing the second image flushed the first.
     EXPECT_EQ(strip_Rows(), (std::vector<int32_t>{10, 11, 12}));
     ASSERT_EQ(pending(renderer).size(), 1u);

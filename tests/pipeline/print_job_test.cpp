@@ -19,13 +19,11 @@ const Output_Sink test_Sink = {nullptr, 7};
 // An image whose converter answer and row count a test chooses.
 class Fake_Image : public Image_Source {
 public:
-    Fake_Image(uint32_t rows, uint32_t converter_Answer)
-        : rows(rows), converter_Answer(converter_Answer) {}
+    Fake_Image(uint32_t rows, uint32_t converter_Answer) : rows(rows), converter_Answer(converter_Answer) {}
     uint32_t get_Width() const override { return 10; }
     uint32_t get_Rows() const override { return rows; }
     uint32_t convert_Row(uint16_t, uint16_t) override { return 1; }
-    uint32_t create_Converter(uint32_t, Line_Buffer*, const uint8_t*, uint32_t, uint32_t,
-                              uint32_t) override {
+    uint32_t create_Converter(uint32_t, Line_Buffer*, const uint8_t*, uint32_t, uint32_t, uint32_t) override {
         ++converter_Calls;
         return converter_Answer;
     }
@@ -34,8 +32,16 @@ public:
     int converter_Calls = 0;
 };
 
-enum Operation { op_Create, op_Start_Page, op_Send, op_End_Page, op_End_Job, op_Start_Install,
-                 op_End_Install, operation_Count };
+enum Operation {
+    op_Create,
+    op_Start_Page,
+    op_Send,
+    op_End_Page,
+    op_End_Job,
+    op_Start_Install,
+    op_End_Install,
+    operation_Count
+};
 
 class Print_Job_Test : public Formatter_Test {
 protected:
@@ -54,6 +60,7 @@ protected:
 
     // Drives the job into a state along the shortest legal path.
     void enter(uint32_t state) {
+        // clang-format off
         switch (state) {
             case state_New: break;
             case state_Job_Open: ASSERT_EQ(run(op_Create, 0), 0u); break;
@@ -64,6 +71,7 @@ protected:
             case state_Cartridge_Install: enter(state_Job_Open); ASSERT_EQ(run(op_Start_Install, caller_Id), 0u); break;
             default: FAIL();
         }
+        // clang-format on
         ASSERT_EQ(job.get_State(), state);
     }
 
@@ -74,29 +82,28 @@ protected:
     uint32_t caller_Id = 0;
 };
 
-const char* const state_Names[] = {"New", "Job_Open", "Page_Open", "Image_Sent", "Page_Ended", "Job_Ended",
-                                   "Cartridge_Install"};
-const char* const operation_Names[operation_Count] = {"Create", "Start_Page", "Send", "End_Page", "End_Job",
-                                                      "Start_Install", "End_Install"};
+const char* const state_Names[] = {"New",        "Job_Open",  "Page_Open",        "Image_Sent",
+                                   "Page_Ended", "Job_Ended", "Cartridge_Install"};
+const char* const operation_Names[operation_Count] = {"Create",  "Start_Page",    "Send",       "End_Page",
+                                                      "End_Job", "Start_Install", "End_Install"};
 
 // Code per state (rows) and operation (columns) with the right id; 0 moves to
 // the state given below.
 const uint32_t state_Table_Codes[7][operation_Count] = {
     //            create page send endpg endjob inst endinst
-    /* New */       {0,    2,   2,   1,    1,    2,   2},
-    /* Job_Open */  {2,    0,   2,   1,    0,    0,   2},
-    /* Page_Open */ {2,    2,   0,   0,    1,    2,   2},
-    /* Image_Sent */{2,    2,   0,   0,    1,    2,   2},
-    /* Page_Ended */{2,    0,   2,   1,    0,    0,   2},
-    /* Job_Ended */ {0,    2,   2,   1,    1,    2,   2},
-    /* Cartridge */ {2,    2,   2,   1,    1,    2,   0},
+    /* New */ {0, 2, 2, 1, 1, 2, 2},
+    /* Job_Open */ {2, 0, 2, 1, 0, 0, 2},
+    /* Page_Open */ {2, 2, 0, 0, 1, 2, 2},
+    /* Image_Sent */ {2, 2, 0, 0, 1, 2, 2},
+    /* Page_Ended */ {2, 0, 2, 1, 0, 0, 2},
+    /* Job_Ended */ {0, 2, 2, 1, 1, 2, 2},
+    /* Cartridge */ {2, 2, 2, 1, 1, 2, 0},
 };
 const uint32_t state_After[operation_Count] = {state_Job_Open,   state_Page_Open, state_Image_Sent,
                                                state_Page_Ended, state_Job_Ended, state_Cartridge_Install,
                                                state_Job_Open};
 
-class Print_Job_State_Table : public Print_Job_Test,
-                              public ::testing::WithParamInterface<std::tuple<uint32_t, int>> {};
+class Print_Job_State_Table : public Print_Job_Test, public ::testing::WithParamInterface<std::tuple<uint32_t, int>> {};
 
 std::string state_And_Operation(const ::testing::TestParamInfo<std::tuple<uint32_t, int>>& info) {
     return std::string(state_Names[std::get<0>(info.param)]) + "_" + operation_Names[std::get<1>(info.param)];
@@ -237,9 +244,8 @@ TEST_F(Print_Job_Test, a_page_without_bands_ends_and_the_job_must_end_its_page_f
     EXPECT_EQ(job.Send_Image(caller_Id, &image, 0, 0), send_Image_Wrong_State);
     EXPECT_EQ(job.End_Page(caller_Id), end_Page_Wrong_State);
     EXPECT_EQ(job.End_Job(caller_Id), end_Job_Done);
-    EXPECT_EQ(logged_Functions(),
-              (std::vector<Function>{Function::Start_Doc, Function::Start_Page, Function::End_Page,
-                                     Function::Get_Ink_Usage, Function::End_Doc}));
+    EXPECT_EQ(logged_Functions(), (std::vector<Function>{Function::Start_Doc, Function::Start_Page, Function::End_Page,
+                                                         Function::Get_Ink_Usage, Function::End_Doc}));
 }
 
 TEST_F(Print_Job_Test, cartridge_install_between_pages_returns_to_page_ended) {

@@ -172,8 +172,8 @@ TEST_F(Printer_Test, open_page_writes_the_page_fields_and_only_the_left_bound) {
 }
 
 TEST_F(Printer_Test, media_size_codes_by_paper_size) {
-    const uint8_t codes[34] = {0,  6,  16, 1,  2,  3,  4,  9, 18, 21, 20, 19,  8, 0,   10, 11, 12,
-                               13, 15, 14, 17, 0,  0,  0,  0, 0,  0,  0,  0, 255, 0, 0, 253, 254};
+    const uint8_t codes[34] = {0,  6,  16, 1,  2, 3, 4, 9, 18, 21, 20, 19, 8,   0, 10, 11,  12,
+                               13, 15, 14, 17, 0, 0, 0, 0, 0,  0,  0,  0,  255, 0, 0,  253, 254};
     ASSERT_EQ(printer.open_Document(&test_Sink, 1, 0), open_Document_Done);
     for (uint32_t size = 0; size < 34; ++size) {
         ASSERT_EQ(printer.get_Media().set_Size(size), media_Selected);

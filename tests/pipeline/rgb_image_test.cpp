@@ -82,8 +82,8 @@ TEST_F(Rgb_Image_Test, bytes_per_pixel_answers_4_for_three_byte_pixels) {
 
 TEST_F(Rgb_Image_Test, a_failed_converter_is_not_kept_and_a_later_call_tries_anew) {
     std::vector<uint8_t> pixels(12, 0);
-    const Block two_Media = colour_blocks::make_Block(std::vector<uint8_t>(256, 0),
-                                                      [](uint32_t, uint32_t) { return 0u; }, {4, 2, 2, 4, 2});
+    const Block two_Media =
+        colour_blocks::make_Block(std::vector<uint8_t>(256, 0), [](uint32_t, uint32_t) { return 0u; }, {4, 2, 2, 4, 2});
     struct Case {
         const char* what;
         int failing_Allocation;  // 0: none

@@ -30,7 +30,8 @@ struct Lookup {
 
 Lookup look_Up(const std::string& path, const char* name = "#101", const char* type = "CTABLEBLOCK") {
     Lookup result;
-    platform::Module_Handle module = platform::LoadLibraryExA(path.c_str(), nullptr, platform::load_Library_As_Datafile);
+    platform::Module_Handle module =
+        platform::LoadLibraryExA(path.c_str(), nullptr, platform::load_Library_As_Datafile);
     if (!module) return result;
     result.loaded = true;
     platform::Resource_Handle resource = platform::FindResourceA(module, name, type);
@@ -83,8 +84,9 @@ TEST_F(Data_Module_Test, packed_module_gives_the_block_with_its_exact_bytes_and_
     ASSERT_EQ(platform::SizeofResource(handle, resource), block_Size);
     EXPECT_EQ(std::memcmp(locked, block.data(), block_Size), 0);
     // The same resource twice gives the same bytes: the handle owns one copy of the file.
-    EXPECT_EQ(platform::LockResource(platform::LoadResource(handle, platform::FindResourceA(handle, "#101", "CTABLEBLOCK"))),
-              locked);
+    EXPECT_EQ(
+        platform::LockResource(platform::LoadResource(handle, platform::FindResourceA(handle, "#101", "CTABLEBLOCK"))),
+        locked);
     EXPECT_TRUE(platform::FreeLibrary(handle));
 }
 
@@ -226,9 +228,9 @@ TEST_F(Data_Module_Test, corrupted_headers_and_directories_give_null_without_ove
         const char* what;
         uint32_t at;
         uint32_t value;
-        int width;     // 2 or 4 bytes
-        bool loaded;   // LoadLibraryExA still gives a handle
-        bool found;    // and the block is still found, whole
+        int width;    // 2 or 4 bytes
+        bool loaded;  // LoadLibraryExA still gives a handle
+        bool found;   // and the block is still found, whole
     } cases[] = {
         {"PE header offset past the end", 0x3C, size - 2, 4, false, false},
         {"PE header offset overflowing", 0x3C, 0xFFFFFFFC, 4, false, false},
@@ -284,34 +286,23 @@ TEST(Data_Module_Lookup, finds_by_id_name_and_type_as_windows_does) {
     for (uint32_t i = 0; i < 5; ++i)
         files.push_back({"block" + std::to_string(i) + ".bin", data_module::make_Block(100 + 37 * i, 10 + i)});
     const std::string path = scratch.file("several.dll");
-    ASSERT_TRUE(data_module::build_Module(scratch,
-                                          {"101 CTABLEBLOCK \"block0.bin\"", "102 CTABLEBLOCK \"block1.bin\"",
-                                           "101 OTHERTYPE \"block2.bin\"", "CTABLE CTABLEBLOCK \"block3.bin\"",
-                                           "101 300 \"block4.bin\""},
-                                          files, path));
+    ASSERT_TRUE(data_module::build_Module(
+        scratch,
+        {"101 CTABLEBLOCK \"block0.bin\"", "102 CTABLEBLOCK \"block1.bin\"", "101 OTHERTYPE \"block2.bin\"",
+         "CTABLE CTABLEBLOCK \"block3.bin\"", "101 300 \"block4.bin\""},
+        files, path));
     const struct {
         const char* name;
         const char* type;
         int block;  // -1: not found
     } cases[] = {
-        {"#101", "CTABLEBLOCK", 0},
-        {"#102", "CTABLEBLOCK", 1},
-        {"#101", "OTHERTYPE", 2},
-        {"CTABLE", "CTABLEBLOCK", 3},
-        {"#101", "#300", 4},
-        {"#101", "ctableblock", 0},
-        {"ctable", "CTableBlock", 3},
-        {"#0101", "CTABLEBLOCK", 0},
-        {"#103", "CTABLEBLOCK", -1},
-        {"101", "CTABLEBLOCK", -1},      // a name, not the id
-        {"#101", "CTABLEBLOC", -1},
-        {"#101", "CTABLEBLOCKS", -1},
-        {"CTABLEX", "CTABLEBLOCK", -1},
-        {"#101", "#301", -1},
-        {"#101", "300", -1},
-        {"#", "CTABLEBLOCK", -1},
-        {"#10x", "CTABLEBLOCK", -1},
-        {"#65637", "CTABLEBLOCK", -1},  // 101 + 65536 must not wrap to 101
+        {"#101", "CTABLEBLOCK", 0},   {"#102", "CTABLEBLOCK", 1},    {"#101", "OTHERTYPE", 2},
+        {"CTABLE", "CTABLEBLOCK", 3}, {"#101", "#300", 4},           {"#101", "ctableblock", 0},
+        {"ctable", "CTableBlock", 3}, {"#0101", "CTABLEBLOCK", 0},   {"#103", "CTABLEBLOCK", -1},
+        {"101", "CTABLEBLOCK", -1},  // a name, not the id
+        {"#101", "CTABLEBLOC", -1},   {"#101", "CTABLEBLOCKS", -1},  {"CTABLEX", "CTABLEBLOCK", -1},
+        {"#101", "#301", -1},         {"#101", "300", -1},           {"#", "CTABLEBLOCK", -1},
+        {"#10x", "CTABLEBLOCK", -1},  {"#65637", "CTABLEBLOCK", -1},  // 101 + 65536 must not wrap to 101
         {"", "CTABLEBLOCK", -1},
     };
     for (const auto& c : cases) {
@@ -326,9 +317,9 @@ TEST(Data_Module_Lookup, finds_by_id_name_and_type_as_windows_does) {
 
 TEST(Data_Module_Lookup, modules_without_the_block_load_but_do_not_find_it) {
     const char* const modules[] = {
-        "102 CTABLEBLOCK \"block.bin\"",   // another id
-        "101 CTABLEOTHER \"block.bin\"",   // another type
-        "CTABLEBLOCK 101 \"block.bin\"",   // id and type the other way round
+        "102 CTABLEBLOCK \"block.bin\"",  // another id
+        "101 CTABLEOTHER \"block.bin\"",  // another type
+        "CTABLEBLOCK 101 \"block.bin\"",  // id and type the other way round
     };
     for (const char* line : modules) {
         Scratch_Dir scratch;

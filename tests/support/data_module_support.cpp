@@ -68,8 +68,8 @@ bool build_Module(const Scratch_Dir& scratch, const std::vector<std::string>& rc
     if (!write_File(scratch.file("module.rc"), Bytes(rc.begin(), rc.end()))) return false;
     const std::string command = "cd '" + scratch.path() +
                                 "' && i686-w64-mingw32-windres -O coff -i module.rc -o module.res.o"
-                                " && i686-w64-mingw32-ld --dll -e 0 -s " + link_Options + " -o '" + out +
-                                "' module.res.o";
+                                " && i686-w64-mingw32-ld --dll -e 0 -s " +
+                                link_Options + " -o '" + out + "' module.res.o";
     return std::system(command.c_str()) == 0;
 }
 

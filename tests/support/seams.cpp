@@ -8,7 +8,7 @@
 #include "api/report_error.h"
 
 namespace {
-int countdown = 0;      // 0: off; else the allocation that fails when it reaches 1
+int countdown = 0;  // 0: off; else the allocation that fails when it reaches 1
 bool fail_All_After = false;
 bool failing = false;
 int nothrow_Count = 0;

@@ -31,8 +31,7 @@ bool write_File(const char* path, const void* bytes, size_t size) {
 
 // One look-up: the line it prints, and the resource written to `out`.
 void dump_Resource(const char* module_Path, const char* name, const char* type, const char* out) {
-    platform::Module_Handle module =
-        platform::LoadLibraryExA(module_Path, nullptr, platform::load_Library_As_Datafile);
+    platform::Module_Handle module = platform::LoadLibraryExA(module_Path, nullptr, platform::load_Library_As_Datafile);
     if (!module) {
         printf("%s %s %s: no module\n", module_Path, name, type);
         return;

@@ -45,13 +45,13 @@ struct Checks {
 // The library as the front end reaches it: every export by ordinal.
 struct Library {
     HMODULE module = nullptr;
-    Export create_Printer = nullptr;    // 1
-    Destroy destroy_Printer = nullptr;  // 3
-    Export send_Rgb_Image = nullptr;    // 5
-    Export end_Job = nullptr;           // 6
-    Export end_Page = nullptr;          // 7
-    Export create_Job = nullptr;        // 8
-    Export start_Page = nullptr;        // 9
+    Export create_Printer = nullptr;      // 1
+    Destroy destroy_Printer = nullptr;    // 3
+    Export send_Rgb_Image = nullptr;      // 5
+    Export end_Job = nullptr;             // 6
+    Export end_Page = nullptr;            // 7
+    Export create_Job = nullptr;          // 8
+    Export start_Page = nullptr;          // 9
     Export start_Cart_Install = nullptr;  // 10
     Export end_Cart_Install = nullptr;    // 11
     Calls_Function formatter_Calls = nullptr;
@@ -73,9 +73,9 @@ bool load_Library(Library* lib, Checks* c) {
         WORD ordinal;
         const char* name;
     } exports[] = {
-        {1, "IPCcreate_printer"}, {3, "IPCdestroy_printer"}, {5, "IPCsend_rgb_image"},
-        {6, "IPCend_job"},        {7, "IPCend_page"},        {8, "IPCcreate_job"},
-        {9, "IPCstart_page"},     {10, "IPCstart_cart_install"}, {11, "IPCend_cart_install"},
+        {1, "IPCcreate_printer"},    {3, "IPCdestroy_printer"}, {5, "IPCsend_rgb_image"}, {6, "IPCend_job"},
+        {7, "IPCend_page"},          {8, "IPCcreate_job"},      {9, "IPCstart_page"},     {10, "IPCstart_cart_install"},
+        {11, "IPCend_cart_install"},
     };
     bool all = true;
     for (const auto& e : exports) {
@@ -159,9 +159,9 @@ const uint8_t settings[6] = {7, 7, 7, 7, 0, 0};
 void fill_Job(IPC_Control* control, const Output_Sink* sink) {
     control->output_Sink = sink;
     control->settings = settings;
-    control->job_Mode = 2;    // 600 dots per inch
+    control->job_Mode = 2;  // 600 dots per inch
     control->job_Option = 0;
-    control->ink_Set = 2;     // four inks
+    control->ink_Set = 2;  // four inks
     control->paper_Size = 0;
     control->media_Type = 1;
     control->paper_Source = 0;

@@ -83,9 +83,9 @@ void draw_Rows(const Page_Size& page, int y0, int rows, uint8_t* rgb) {
                     b -= n / 2;
                 }
             } else if (y < patch_End) {
-                static const uint8_t colours[12][3] = {
-                    {230, 40, 40},  {40, 160, 60},  {40, 70, 200},  {250, 210, 30}, {0, 170, 220},  {200, 30, 160},
-                    {128, 128, 128}, {30, 30, 30},  {250, 190, 160}, {120, 80, 40}, {180, 220, 240}, {90, 0, 30}};
+                static const uint8_t colours[12][3] = {{230, 40, 40},   {40, 160, 60},  {40, 70, 200},   {250, 210, 30},
+                                                       {0, 170, 220},   {200, 30, 160}, {128, 128, 128}, {30, 30, 30},
+                                                       {250, 190, 160}, {120, 80, 40},  {180, 220, 240}, {90, 0, 30}};
                 const int cell_W = (w - 2 * margin) / 6, cell_H = (patch_End - photo_End) / 2, gutter = page.dpi / 16;
                 const int cx = (x - margin) % cell_W, cy = (y - photo_End) % cell_H;
                 if (cx >= gutter && cy >= gutter) {
@@ -103,7 +103,8 @@ void draw_Rows(const Page_Size& page, int y0, int rows, uint8_t* rgb) {
                 const bool gap = (x - margin) % word_Unit < page.dpi / 24;
                 if (in_Line < glyph && inked_Word && !gap) {
                     const int stem = (x - margin) % (page.dpi / 40);
-                    if (stem < page.dpi / 120 + 1 || in_Line < page.dpi / 100 + 1 || in_Line >= glyph - page.dpi / 100 - 1)
+                    if (stem < page.dpi / 120 + 1 || in_Line < page.dpi / 100 + 1 ||
+                        in_Line >= glyph - page.dpi / 100 - 1)
                         r = g = b = 20;
                 }
             } else {
@@ -155,8 +156,7 @@ cmsHTRANSFORM make_Lcms_Transform() {
         cmsSetColorSpace(link, cmsSigRgbData);
         cmsSetPCS(link, cmsSigCmykData);
         if (cmsWriteTag(link, cmsSigAToB0Tag, lut))
-            transform = cmsCreateTransform(link, TYPE_RGB_8, nullptr, TYPE_CMYK_8, INTENT_PERCEPTUAL,
-                                           cmsFLAGS_NOCACHE);
+            transform = cmsCreateTransform(link, TYPE_RGB_8, nullptr, TYPE_CMYK_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
     }
     if (grid) cmsStageFree(grid);
     if (lut) cmsPipelineFree(lut);
@@ -364,9 +364,8 @@ void print_Results(const Page_Size& page, const std::vector<Round>& rounds) {
         const double t = median_Of(rounds, [i](const Round& r) { return r.engine[i]; });
         if (t < 0) continue;  // the engine refuses ordered dither at 1200 dpi
         printf("  %-36s %9.1f %9.2f %9.3f\n", case_Name(engine_Cases[i]).c_str(), t * 1e3, t * 1e9 / pixels / planes,
-               median_Of(rounds, [i, planes](const Round& r) {
-                   return (r.engine[i] / planes) / (r.floyd_Steinberg / 4);
-               }));
+               median_Of(rounds,
+                         [i, planes](const Round& r) { return (r.engine[i] / planes) / (r.floyd_Steinberg / 4); }));
     }
 }
 

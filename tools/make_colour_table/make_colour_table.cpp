@@ -46,15 +46,13 @@ struct Inks {
     double level[6];
 };
 
-uint8_t to_Level(double v)
-{
+uint8_t to_Level(double v) {
     const double clamped = std::min(1.0, std::max(0.0, v));
     return static_cast<uint8_t>(std::lround(clamped * 255.0));
 }
 
 // The inks of a colour for 3, 4 or 6 planes; R, G, B in 0..1.
-Inks model_Inks(double r, double g, double b, int planes)
-{
+Inks model_Inks(double r, double g, double b, int planes) {
     Inks inks = {};
     double c = 1.0 - r, m = 1.0 - g, y = 1.0 - b;
     if (planes == 3) {
@@ -81,8 +79,7 @@ Inks model_Inks(double r, double g, double b, int planes)
     return inks;
 }
 
-void fill_Model_Grids(uint8_t* section, int planes)
-{
+void fill_Model_Grids(uint8_t* section, int planes) {
     for (uint32_t i = 0; i < 17; ++i)
         for (uint32_t j = 0; j < 17; ++j)
             for (uint32_t k = 0; k < 17; ++k) {
@@ -92,21 +89,18 @@ void fill_Model_Grids(uint8_t* section, int planes)
             }
 }
 
-void put_Word(std::vector<uint8_t>& block, uint32_t at, uint32_t value)
-{
+void put_Word(std::vector<uint8_t>& block, uint32_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) block[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-int usage()
-{
+int usage() {
     fprintf(stderr, "usage: make_colour_table [--random SEED] OUT.bin\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bool random = false;
     uint32_t seed = 0;
     const char* out_Path = nullptr;

@@ -81,8 +81,8 @@ uint32_t count_Inked_Rows(const std::vector<Plane_Image>& planes) {
 }
 
 std::vector<Ink_Colour> ink_Colours(size_t plane_Count) {
-    const Ink_Colour cyan{0, 174, 239, "cyan"}, magenta{236, 0, 140, "magenta"},
-        yellow{255, 236, 0, "yellow"}, black{30, 30, 30, "black"}, light_Cyan{140, 214, 245, "light cyan"},
+    const Ink_Colour cyan{0, 174, 239, "cyan"}, magenta{236, 0, 140, "magenta"}, yellow{255, 236, 0, "yellow"},
+        black{30, 30, 30, "black"}, light_Cyan{140, 214, 245, "light cyan"},
         light_Magenta{245, 150, 200, "light magenta"};
     switch (plane_Count) {
         case 1: return {black};

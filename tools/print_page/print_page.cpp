@@ -50,28 +50,34 @@ bool parse_Options(int argc, char** argv, Options& o) {
         if (a == "--help" || a == "-h") return false;
         if (!v) return false;
         ++i;
-        if (a == "--module") o.module = v;
-        else if (a == "--image") o.image = v;
-        else if (a == "--out") o.out = v;
-        else if (a == "--dpi") o.dpi = static_cast<uint32_t>(atoi(v));
-        else if (a == "--method") o.method = static_cast<uint32_t>(atoi(v));
-        else if (a == "--band-rows") o.band_Rows = static_cast<uint32_t>(atoi(v));
+        if (a == "--module")
+            o.module = v;
+        else if (a == "--image")
+            o.image = v;
+        else if (a == "--out")
+            o.out = v;
+        else if (a == "--dpi")
+            o.dpi = static_cast<uint32_t>(atoi(v));
+        else if (a == "--method")
+            o.method = static_cast<uint32_t>(atoi(v));
+        else if (a == "--band-rows")
+            o.band_Rows = static_cast<uint32_t>(atoi(v));
         else if (a == "--inks") {
             std::string s = v;
             o.ink_Set = s == "1" ? 0 : s == "3" ? 1 : s == "4" ? 2 : s == "6" ? 3 : s == "auto" ? 4 : 99;
             if (o.ink_Set == 99) return false;
-        } else return false;
+        } else
+            return false;
     }
-    return (o.dpi == 300 || o.dpi == 600 || o.dpi == 1200) && o.method <= 3 && o.band_Rows > 0 &&
-           o.band_Rows <= 65535;
+    return (o.dpi == 300 || o.dpi == 600 || o.dpi == 1200) && o.method <= 3 && o.band_Rows > 0 && o.band_Rows <= 65535;
 }
 
 bool read_Ppm(const std::string& path, Ppm& ppm) {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return false;
     unsigned w = 0, h = 0, maxval = 0;
-    bool ok = fscanf(f, "P6 %u %u %u", &w, &h, &maxval) == 3 && maxval == 255 && fgetc(f) != EOF && w > 0 &&
-              h > 0 && w <= 65535 && h <= 100000;
+    bool ok = fscanf(f, "P6 %u %u %u", &w, &h, &maxval) == 3 && maxval == 255 && fgetc(f) != EOF && w > 0 && h > 0 &&
+              w <= 65535 && h <= 100000;
     if (ok) {
         ppm.width = w;
         ppm.height = h;
@@ -169,10 +175,11 @@ int main(int argc, char** argv) {
         fprintf(stderr, "print_page: cannot write %s\n", preview.c_str());
         return 1;
     }
-    printf("page 1: %u x %u pixels at %u dpi, %zu planes, %u rows sent; dots: %s; ink counters: %u %u %u %u %u %u; "
-           "%.3f s in IPCsend_rgb_image\n",
-           width, height, o.dpi, planes.size(), count_Inked_Rows(planes), dots.c_str(), c.ink_Used[0],
-           c.ink_Used[1], c.ink_Used[2], c.ink_Used[3], c.ink_Used[4], c.ink_Used[5], seconds);
+    printf(
+        "page 1: %u x %u pixels at %u dpi, %zu planes, %u rows sent; dots: %s; ink counters: %u %u %u %u %u %u; "
+        "%.3f s in IPCsend_rgb_image\n",
+        width, height, o.dpi, planes.size(), count_Inked_Rows(planes), dots.c_str(), c.ink_Used[0], c.ink_Used[1],
+        c.ink_Used[2], c.ink_Used[3], c.ink_Used[4], c.ink_Used[5], seconds);
     printf("wrote %s/page-1-plane-*.pbm and %s (1:%u)\n", o.out.c_str(), preview.c_str(), scale);
     return 0;
 }

@@ -66,8 +66,8 @@ Rgb chart_Pixel(const Test_Chart& chart, uint32_t x, uint32_t y) {
                 clamp_Byte(255 + (e.b - 255) * w)};
     }
     // Saturated patches: the primaries, the secondaries, black and three greys.
-    static const Rgb patches[12] = {{0, 255, 255}, {255, 0, 255}, {255, 255, 0}, {255, 0, 0},
-                                    {0, 255, 0},   {0, 0, 255},   {0, 0, 0},     {64, 64, 64},
+    static const Rgb patches[12] = {{0, 255, 255},   {255, 0, 255},   {255, 255, 0},  {255, 0, 0},
+                                    {0, 255, 0},     {0, 0, 255},     {0, 0, 0},      {64, 64, 64},
                                     {128, 128, 128}, {192, 192, 192}, {200, 100, 50}, {50, 100, 200}};
     if (v >= 0.36 && v < 0.44) {
         int k = static_cast<int>(w * 12);
