@@ -12,6 +12,8 @@
 
 namespace {
 
+using colour_test::Grid_Ink_Set;
+using colour_test::grid_Ink_Sets;
 using colour_test::grid_Size;
 using colour_test::reference_Level;
 using colour_test::worked_Corner;
@@ -108,17 +110,13 @@ TEST(Color_Converter, worked_colours_give_their_written_out_levels_with_every_pl
         // 61424 x 200 + 4112 x 100 = 12696000, >> 16 = 193
         {"(255, 255, 254)", 255, 255, 254, {{0, 200}, {1, 100}}, 193},
     };
-    const struct {
-        uint32_t mode;
-        int planes;
-    } sets[] = {{1, 3}, {2, 4}, {3, 6}};
-    for (const auto& set : sets)
+    for (const Grid_Ink_Set& set : grid_Ink_Sets)
         for (const Worked& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(set.planes) + " planes");
             const int last = set.planes - 1;
             std::vector<uint8_t> section(set.planes * grid_Size, 0);
             for (const Node& n : c.nodes) section[last * grid_Size + n.node] = n.value;
-            Converter_Fixture f(set.mode, section, 1);
+            Converter_Fixture f(set.ink_Set, section, 1);
             const std::vector<uint8_t> out = f.convert({c.r, c.g, c.b}, set.planes, 1, 0, 1);
             for (int p = 0; p < set.planes; ++p) EXPECT_EQ(out[p], p == last ? c.level : 0) << "plane " << p;
         }
@@ -199,13 +197,9 @@ std::vector<uint8_t> sample_Pixels() {
 TEST(Color_Converter, every_plane_count_matches_the_reference_on_random_grids) {
     const std::vector<uint8_t> pixels = sample_Pixels();
     const int16_t count = static_cast<int16_t>(pixels.size() / 3);
-    const struct {
-        uint32_t mode;
-        int planes;
-    } sets[] = {{1, 3}, {2, 4}, {3, 6}};
-    for (const auto& set : sets) {
+    for (const Grid_Ink_Set& set : grid_Ink_Sets) {
         SCOPED_TRACE(set.planes);
-        Converter_Fixture f(set.mode, random_Section(set.planes, 77 + set.mode), count);
+        Converter_Fixture f(set.ink_Set, random_Section(set.planes, 77 + set.ink_Set), count);
         // Twice: the second run converts mostly from the cache.
         for (int pass = 0; pass < 2; ++pass) {
             const std::vector<uint8_t> out = f.convert(pixels, set.planes, count, 0, count);

@@ -14,6 +14,8 @@
 
 namespace {
 
+using colour_test::Grid_Ink_Set;
+using colour_test::grid_Ink_Sets;
 using colour_test::grid_Size;
 using colour_test::Heap_Block;
 using colour_test::on_Heap;
@@ -126,11 +128,7 @@ TEST(Colour_Data, the_random_block_converts_like_the_reference_at_and_between_no
         for (uint8_t g : values)
             for (uint8_t b : values) pixels.insert(pixels.end(), {r, g, b});
     const int16_t count = static_cast<int16_t>(pixels.size() / 3);
-    const struct {
-        uint32_t ink_Set;
-        int planes;
-    } sets[] = {{1, 3}, {2, 4}, {3, 6}};
-    for (const auto& set : sets) {
+    for (const Grid_Ink_Set& set : grid_Ink_Sets) {
         SCOPED_TRACE(set.planes);
         const uint8_t* section = section_Of(block, set.ink_Set);
         const std::vector<uint8_t> out = convert_Run(section, set.ink_Set, set.planes, pixels.data(), count);
@@ -148,11 +146,7 @@ TEST(Colour_Data, the_random_block_gives_the_worked_colours_their_weighted_level
     const Heap_Block block = load_Block("pelodrun_random.bin");
     if (!block.size) return;
     const uint8_t pixels[6] = {worked_Pixel[0], worked_Pixel[1], worked_Pixel[2], 128, 128, 128};
-    const struct {
-        uint32_t ink_Set;
-        int planes;
-    } sets[] = {{1, 3}, {2, 4}, {3, 6}};
-    for (const auto& set : sets) {
+    for (const Grid_Ink_Set& set : grid_Ink_Sets) {
         SCOPED_TRACE(set.planes);
         const uint8_t* section = section_Of(block, set.ink_Set);
         const std::vector<uint8_t> out = convert_Run(section, set.ink_Set, set.planes, pixels, 2);

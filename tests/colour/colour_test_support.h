@@ -19,6 +19,13 @@
 
 namespace colour_test {
 
+// The ink sets whose sections hold grids, with their plane counts.
+struct Grid_Ink_Set {
+    uint32_t ink_Set;
+    int planes;
+};
+inline constexpr Grid_Ink_Set grid_Ink_Sets[] = {{1, 3}, {2, 4}, {3, 6}};
+
 inline void put_Word(std::vector<uint8_t>& bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
