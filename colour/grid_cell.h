@@ -26,8 +26,8 @@ struct Grid_Cell {
 // Fills cell from the fractions of the three components, the offset of the
 // cell's first node and the step along each axis (0 on node 16). grey: the
 // colour lies on the grey axis (R = G = B).
-inline void fill_Cell(uint32_t f0, uint32_t f1, uint32_t f2, bool grey, uint32_t base, uint32_t step_R,
-                      uint32_t step_G, uint32_t step_B, Grid_Cell& cell) {
+inline void fill_Cell(uint32_t f0, uint32_t f1, uint32_t f2, bool grey, uint32_t base, uint32_t step_R, uint32_t step_G,
+                      uint32_t step_B, Grid_Cell& cell) {
     const uint32_t c0 = fixed::complement(f0);
     const uint32_t c1 = fixed::complement(f1);
     const uint32_t c2 = fixed::complement(f2);
