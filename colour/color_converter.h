@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+#include "colour/grid_cell.h"
+
 class Color_Converter {
 public:
     static constexpr uint32_t cache_Slots = 4096;
@@ -42,6 +44,8 @@ private:
     // Three, four and six inks: Planes grids, the cache in front of them.
     template <uint32_t Planes>
     int16_t convert_Grids(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+    template <uint32_t Planes>
+    void refill_Slot(uint32_t key, uint32_t s);
 
     uint32_t mode;
     const uint8_t* const* section_Table;  // not owned: the row converter's 256 section pointers
@@ -54,6 +58,7 @@ private:
     uint16_t plane_Stride;
     uint32_t cache_Key[cache_Slots];
     uint8_t cache_Levels[cache_Slots][6];
+    Grid_Axes grid_Axes;  // the place of every component value on the grid axes
 };
 
 // mode: the ink set (0 curve, 1 three grids, 2 four grids, 3 six grids; other

@@ -113,4 +113,28 @@ TEST(Grid_Cell, weights_sum_to_one_on_grey_and_fall_short_by_at_most_six_off_it)
             }
 }
 
+// The converter locates its cells through tables made once; each value on
+// each axis, beside values at both ends of the others and on grey, gives the
+// cell of the divisions.
+TEST(Grid_Cell, the_axis_tables_give_the_cells_of_the_divisions) {
+    Grid_Axes axes;
+    axes.fill();
+    const uint32_t others[] = {0, 1, 128, 254, 255};
+    for (uint32_t v = 0; v < 256; ++v)
+        for (uint32_t o : others) {
+            const uint32_t colours[4][3] = {{v, o, o}, {o, v, o}, {o, o, v}, {v, v, v}};
+            for (const auto& c : colours) {
+                Grid_Cell direct, tabled;
+                locate_Cell(c[0], c[1], c[2], direct);
+                locate_Cell(axes, c[0], c[1], c[2], tabled);
+                for (int k = 0; k < 8; ++k) {
+                    ASSERT_EQ(tabled.weight[k], direct.weight[k])
+                        << c[0] << " " << c[1] << " " << c[2] << " weight " << k;
+                    ASSERT_EQ(tabled.corner[k], direct.corner[k])
+                        << c[0] << " " << c[1] << " " << c[2] << " corner " << k;
+                }
+            }
+        }
+}
+
 }  // namespace
