@@ -96,21 +96,16 @@ struct Held_Levels {
 
 }  // namespace
 
-// A miss: the pixel's colour takes the slot at slot_Bytes, and its levels,
-// located through the axis tables and interpolated in every plane's grid (the
-// grids lie grid_Bytes apart), go into the slot's levels: on the SSE2 road
-// when the colour takes it, else on the plain code. Kept out of line, and
-// given only the pixel, so that the pixel loop keeps its state in registers.
+// A miss: the pixel's colour takes the slot of its look-up word, and its
+// levels, located through the axis tables and interpolated in every plane's
+// grid (the grids lie grid_Bytes apart), go into the slot's levels. Kept out
+// of line, and given only the pixel and its word, so that the pixel loop
+// keeps its state in registers.
 template <uint32_t Planes>
-__attribute__((noinline)) void Color_Converter::refill_Slot(const uint8_t* pixel, const uint8_t* slot_Bytes) {
+__attribute__((noinline)) void Color_Converter::refill_Slot(const uint8_t* pixel, uint32_t word) {
     const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
-    Cache_Slot& slot = cache[(slot_Bytes - reinterpret_cast<const uint8_t*>(cache)) / sizeof(Cache_Slot)];
-    slot.tag = static_cast<uint16_t>(((r & 0xF0u) << 4) | (g & 0xF0u) | (b >> 4));
-    if (use_Vector && vector_Cell_Takes(r, g, b)) {
-        interpolate_Vector_Cell<Planes>(grid_Axes, section_Table[0], r, g, b, slot.levels);
-        ++road_Refills[1];
-        return;
-    }
+    Cache_Slot& slot = cache[(word & 0xFFFFu) / sizeof(Cache_Slot)];
+    slot.tag = static_cast<uint16_t>(word >> 16);
     ++road_Refills[0];
     Grid_Cell cell;
     locate_Cell(grid_Axes, r, g, b, cell);
@@ -127,6 +122,18 @@ __attribute__((noinline)) void Color_Converter::refill_Slot(const uint8_t* pixel
     }
 #pragma GCC unroll 6
     for (uint32_t p = 0; p < Planes; ++p) slot.levels[p] = static_cast<uint8_t>(sum[p] >> 16);
+}
+
+// refill_Slot on the SSE2 road, for the colours that take it.
+template <uint32_t Planes>
+__attribute__((target("sse2"), force_align_arg_pointer, noinline)) void Color_Converter::refill_Vector_Slot(
+    const uint8_t* pixel, uint32_t word) {
+    const uint32_t r = pixel[0], g = pixel[1], b = pixel[2];
+    if (!vector_Cell_Takes(r, g, b)) return refill_Slot<Planes>(pixel, word);
+    Cache_Slot& slot = cache[(word & 0xFFFFu) / sizeof(Cache_Slot)];
+    slot.tag = static_cast<uint16_t>(word >> 16);
+    ++road_Refills[1];
+    interpolate_Vector_Cell<Planes>(grid_Axes, section_Table[0], r, g, b, slot.levels);
 }
 
 // The grid conversion of 3, 4 or 6 planes, chunk by chunk of the run. With
@@ -153,8 +160,12 @@ int16_t Color_Converter::convert_Grids(const uint8_t* pixels, uint8_t* planes, i
             if (word != last_Word) {
                 last_Word = word;
                 const Cache_Slot* slot = reinterpret_cast<const Cache_Slot*>(slots + (word & 0xFFFFu));
-                if (__builtin_expect(slot->tag != (word >> 16), 0))
-                    refill_Slot<Planes>(pixel, reinterpret_cast<const uint8_t*>(slot));
+                if (__builtin_expect(slot->tag != (word >> 16), 0)) {
+                    if (use_Vector)
+                        refill_Vector_Slot<Planes>(pixel, word);
+                    else
+                        refill_Slot<Planes>(pixel, word);
+                }
                 held.load(slot->levels);
             }
             chunk_Low[i] = held.low;

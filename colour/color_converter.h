@@ -51,8 +51,12 @@ private:
     // Three, four and six inks: Planes grids, the cache in front of them.
     template <uint32_t Planes>
     int16_t convert_Grids(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+    // A miss of the pixel's colour, whose look-up word is word: on the plain
+    // code, or on the SSE2 road when the colour takes it.
     template <uint32_t Planes>
-    void refill_Slot(const uint8_t* pixel, const uint8_t* slot_Bytes);
+    void refill_Slot(const uint8_t* pixel, uint32_t word);
+    template <uint32_t Planes>
+    void refill_Vector_Slot(const uint8_t* pixel, uint32_t word);
 
     // A cache slot: the high nibbles of R, G and B (the low ones are the
     // slot's number; tag_Empty for none) and the levels, eight bytes so that

@@ -76,16 +76,15 @@ VECTOR_CELL_STEP uint32_t levels_Of(__m128i sums) {
 // apart from grids) into levels[0 .. Planes - 1]. The colour must take the
 // road (vector_Cell_Takes).
 template <uint32_t Planes>
-__attribute__((target("sse2"), force_align_arg_pointer, noinline)) void interpolate_Vector_Cell(
-    const Grid_Axes& axes, const uint8_t* grids, uint32_t r, uint32_t g, uint32_t b, uint8_t* levels) {
-    const uint32_t f0 = axes.fraction[r], f1 = axes.fraction[g], f2 = axes.fraction[b];
-    const uint32_t c0 = fixed::complement(f0), c1 = fixed::complement(f1), c2 = fixed::complement(f2);
-    // w00, w01, w10, w11 from the R and G shares, then each split along B.
-    const __m128i rg = _mm_setr_epi16(short(c0), short(c0), short(f0), short(f0), short(c1), short(f1), short(c1),
-                                      short(f1));
-    const __m128i first = _mm_mulhi_epu16(rg, _mm_srli_si128(rg, 8));
-    const __m128i split = _mm_set1_epi32(int(c2 | (f2 << 16)));
-    const __m128i weight = _mm_mulhi_epu16(_mm_unpacklo_epi16(first, first), split);
+VECTOR_CELL_STEP void interpolate_Vector_Cell(const Grid_Axes& axes, const uint8_t* grids, uint32_t r, uint32_t g,
+                                              uint32_t b, uint8_t* levels) {
+    // The shares (complement, fraction) of each axis: w00, w01, w10, w11 from
+    // those of R and G, then each split by those of B.
+    const __m128i red = _mm_cvtsi32_si128(int(axes.shares[r]));
+    const __m128i green = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(axes.shares[g])), 0);
+    const __m128i blue = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(axes.shares[b])), 0);
+    const __m128i first = _mm_mulhi_epu16(_mm_unpacklo_epi16(red, red), green);
+    const __m128i weight = _mm_mulhi_epu16(_mm_unpacklo_epi16(first, first), blue);
     const __m128i weight_Low = _mm_and_si128(weight, _mm_set1_epi16(0xFF));
     const __m128i weight_High = _mm_srli_epi16(weight, 8);
 
