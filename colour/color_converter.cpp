@@ -151,25 +151,41 @@ int16_t Color_Converter::convert_Grids(const uint8_t* pixels, uint8_t* planes, i
     const uint8_t* pixel = pixels + 3 * first;
     uint8_t* out = planes + first;
     const uint8_t* const slots = reinterpret_cast<const uint8_t*>(cache);
-    uint32_t last_Word = 0xFFFFFFFFu;  // the previous pixel's colour; no colour's word
+    uint32_t last_Key = cache_Empty;  // the previous pixel's colour; no colour's key
     Held_Levels<Planes> held = {0, 0};
+    // One pixel: its colour's key, compared with the previous pixel's, and
+    // for a new colour its slot and tag, added up from the three shares.
+    auto convert = [&](uint32_t key, const uint8_t* at, uint32_t i) __attribute__((always_inline)) {
+        if (key != last_Key) {
+            last_Key = key;
+            const uint32_t word = slot_Share[0][at[0]] + slot_Share[1][at[1]] + slot_Share[2][at[2]];
+            const Cache_Slot* slot = reinterpret_cast<const Cache_Slot*>(slots + (word & 0xFFFFu));
+            if (__builtin_expect(slot->tag != (word >> 16), 0)) {
+                if (use_Vector)
+                    refill_Vector_Slot<Planes>(at, word);
+                else
+                    refill_Slot<Planes>(at, word);
+            }
+            held.load(slot->levels);
+        }
+        chunk_Low[i] = held.low;
+        if (Planes > 4) chunk_High[i] = static_cast<uint16_t>(held.high);
+    };
     for (uint32_t done = 0; done < total;) {
         const uint32_t n = total - done < chunk_Pixels ? total - done : chunk_Pixels;
-        for (uint32_t i = 0; i < n; ++i, pixel += 3) {
-            const uint32_t word = slot_Share[0][pixel[0]] + slot_Share[1][pixel[1]] + slot_Share[2][pixel[2]];
-            if (word != last_Word) {
-                last_Word = word;
-                const Cache_Slot* slot = reinterpret_cast<const Cache_Slot*>(slots + (word & 0xFFFFu));
-                if (__builtin_expect(slot->tag != (word >> 16), 0)) {
-                    if (use_Vector)
-                        refill_Vector_Slot<Planes>(pixel, word);
-                    else
-                        refill_Slot<Planes>(pixel, word);
-                }
-                held.load(slot->levels);
-            }
-            chunk_Low[i] = held.low;
-            if (Planes > 4) chunk_High[i] = static_cast<uint16_t>(held.high);
+        // The key of a pixel is its three bytes, read as one word with the
+        // next pixel's first byte masked off; the run's last pixel, which
+        // has no next byte to read, is read byte by byte.
+        const uint32_t whole = done + n == total ? n - 1 : n;
+        uint32_t i = 0;
+        for (; i < whole; ++i, pixel += 3) {
+            uint32_t word;
+            memcpy(&word, pixel, 4);
+            convert(word & 0xFFFFFFu, pixel, i);
+        }
+        if (i < n) {
+            convert(pixel[0] | (uint32_t(pixel[1]) << 8) | (uint32_t(pixel[2]) << 16), pixel, i);
+            pixel += 3;
         }
         if (use_Vector)
             scatter_Vector_Levels<Planes>(chunk_Low, chunk_High, n, out, stride);
