@@ -10,7 +10,7 @@
 #include <new>
 
 #include "colour/grid_cell.h"
-#include "colour/vector_cell.h"
+#include "colour/vector_conversion.h"
 
 namespace {
 

@@ -36,7 +36,7 @@ public:
     static uint32_t key_Of(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 
     // For tests and benchmarks: the cache refills that each road made since
-    // construction ([0] the plain code, [1] the SSE2 road of vector_cell.h).
+    // construction ([0] the plain code, [1] the SSE2 road of vector_conversion.h).
     uint32_t road_Refills[2] = {0, 0};
     // Refills of colours inside the grid take the SSE2 road: set when the
     // processor has SSE2; false keeps every refill on the plain code.

@@ -218,23 +218,23 @@ TEST(Color_Converter, every_plane_count_matches_the_reference_on_random_grids) {
     const std::vector<uint8_t> pixels = sample_Pixels();
     const int16_t count = static_cast<int16_t>(pixels.size() / 3);
     for (const Road& road : roads)
-    for (const Grid_Ink_Set& set : grid_Ink_Sets) {
-        SCOPED_TRACE(std::string(road.name) + " road, " + std::to_string(set.planes) + " planes");
-        Converter_Fixture f(set.ink_Set, random_Section(set.planes, 77 + set.ink_Set), count);
-        if (!take_Road(f.converter, road)) continue;
-        // Twice: the second run converts mostly from the cache.
-        for (int pass = 0; pass < 2; ++pass) {
-            const std::vector<uint8_t> out = f.convert(pixels, set.planes, count, 0, count);
-            for (int x = 0; x < count; ++x)
-                for (int p = 0; p < set.planes; ++p)
-                    ASSERT_EQ(out[p * count + x], reference_Level(f.section.data() + p * grid_Size, pixels[3 * x],
-                                                                  pixels[3 * x + 1], pixels[3 * x + 2]))
-                        << "pass " << pass << " pixel " << x << " plane " << p;
+        for (const Grid_Ink_Set& set : grid_Ink_Sets) {
+            SCOPED_TRACE(std::string(road.name) + " road, " + std::to_string(set.planes) + " planes");
+            Converter_Fixture f(set.ink_Set, random_Section(set.planes, 77 + set.ink_Set), count);
+            if (!take_Road(f.converter, road)) continue;
+            // Twice: the second run converts mostly from the cache.
+            for (int pass = 0; pass < 2; ++pass) {
+                const std::vector<uint8_t> out = f.convert(pixels, set.planes, count, 0, count);
+                for (int x = 0; x < count; ++x)
+                    for (int p = 0; p < set.planes; ++p)
+                        ASSERT_EQ(out[p * count + x], reference_Level(f.section.data() + p * grid_Size, pixels[3 * x],
+                                                                      pixels[3 * x + 1], pixels[3 * x + 2]))
+                            << "pass " << pass << " pixel " << x << " plane " << p;
+            }
+            // Both roads refilled colours; the plain road alone on the plain code.
+            EXPECT_GT(f.converter->road_Refills[0], 0u);
+            EXPECT_EQ(f.converter->road_Refills[1] > 0, road.vector);
         }
-        // Both roads refilled colours; the plain road alone on the plain code.
-        EXPECT_GT(f.converter->road_Refills[0], 0u);
-        EXPECT_EQ(f.converter->road_Refills[1] > 0, road.vector);
-    }
 }
 
 // Pixels that walk every value of each axis with the others held at the
@@ -262,7 +262,8 @@ std::vector<uint8_t> axis_Pixels() {
     for (int round = 0; round < 3; ++round)
         for (int tag = 0; tag < 16; ++tag)
             for (int repeat = 0; repeat <= round; ++repeat)
-                pixels.insert(pixels.end(), {uint8_t(tag << 4 | 8), uint8_t((15 - tag) << 4 | 4), uint8_t(tag << 4 | 2)});
+                pixels.insert(pixels.end(),
+                              {uint8_t(tag << 4 | 8), uint8_t((15 - tag) << 4 | 4), uint8_t(tag << 4 | 2)});
     return pixels;
 }
 
@@ -333,8 +334,8 @@ TEST(Color_Converter, runs_across_the_chunks_write_their_pixels_and_nothing_else
                                  std::to_string(first) + ", length " + std::to_string(length));
                     Converter_Fixture f(set.ink_Set, section, stride);
                     if (!take_Road(f.converter, road)) continue;
-                    const std::vector<uint8_t> out = f.convert(pixels, set.planes, stride, int16_t(first),
-                                                               int16_t(length));
+                    const std::vector<uint8_t> out =
+                        f.convert(pixels, set.planes, stride, int16_t(first), int16_t(length));
                     for (int p = 0; p < set.planes; ++p)
                         for (int x = 0; x < stride; ++x) {
                             const bool inside = x >= first && x < first + length;

@@ -174,7 +174,8 @@ class Colour_Block {
 public:
     explicit Colour_Block(const std::string& module)
         : module_(platform::LoadLibraryExA(module.c_str(), nullptr, platform::load_Library_As_Datafile)) {
-        platform::Resource_Handle resource = module_ ? platform::FindResourceA(module_, "#101", "CTABLEBLOCK") : nullptr;
+        platform::Resource_Handle resource =
+            module_ ? platform::FindResourceA(module_, "#101", "CTABLEBLOCK") : nullptr;
         platform::Loaded_Resource loaded = resource ? platform::LoadResource(module_, resource) : nullptr;
         block_ = loaded ? static_cast<const uint8_t*>(platform::LockResource(loaded)) : nullptr;
         size_ = block_ ? platform::SizeofResource(module_, resource) : 0;
@@ -192,8 +193,7 @@ public:
         const int32_t job_Mode = dpi == 300 ? 0 : dpi == 600 ? 1 : 2;
         const int32_t keys[5] = {int32_t(ink_Set), 0, 1, job_Mode, 1};
         const uint8_t* found = nullptr;
-        return locate_Section(block_, size_, keys, 5, section_Bytes(ink_Set), &found) == locate_Found ? found
-                                                                                                       : nullptr;
+        return locate_Section(block_, size_, keys, 5, section_Bytes(ink_Set), &found) == locate_Found ? found : nullptr;
     }
 
 private:
@@ -319,8 +319,8 @@ bool time_Round(const Page_Size& page, const std::string& module, Round& round, 
     for (int i = 0; i < colour_Case_Count; ++i) {
         const uint8_t* section = block.section(colour_Cases[i], page.dpi);
         std::fill(section_Tables[i], section_Tables[i] + 256, section);
-        converters[i] = section ? create_Color_Converter(colour_Cases[i], section_Tables[i], no_Settings, uint16_t(w))
-                                : nullptr;
+        converters[i] =
+            section ? create_Color_Converter(colour_Cases[i], section_Tables[i], no_Settings, uint16_t(w)) : nullptr;
         if (!converters[i]) {
             fprintf(stderr, "bench_page: no colour converter for ink set %u (data module %s)\n", colour_Cases[i],
                     module.c_str());

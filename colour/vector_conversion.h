@@ -1,21 +1,23 @@
-// The SSE2 road of a cache refill: the trilinear levels of one colour in 16-bit
-// lanes, bit for bit the sums of interpolate_Grid. The converter takes it when
-// the processor has SSE2 (Color_Converter::use_Vector) and the colour lies
-// inside the grid off the grey axis: every component in 1 .. 254 and not all
-// three equal. Only the functions with the target attribute "sse2" are
-// compiled for SSE2, so the library still runs on any x86.
+// The SSE2 road of the colour converter, taken when the processor has SSE2
+// (Color_Converter::use_Vector): the refill of a cache slot for a colour
+// inside the grid off the grey axis (every component in 1 .. 254, not all
+// three equal; the others, and the grey weights, stay on the plain code), and
+// the transposition of a chunk's levels into the planes. Only the functions
+// with the target attribute "sse2" are compiled for SSE2, so the library
+// still runs on any x86.
 //
-// Exactness: inside the grid every fraction is 1 .. 0xFFFF, so every share
-// (0x10000 - f included) fits 16 bits and each product a × b >> 16 of the
-// weights is the high half of a 16-bit product (pmulhuw), with no 1.0 × 1.0
-// case. A weight w is split into w >> 8 and w & 0xFF, so that the signed
-// multiply-add (pmaddwd) of the corner bytes takes both halves exactly; the
-// sum 256 × high + low is the 32-bit sum of the scalar code.
+// Exactness of a refill: inside the grid every fraction is 1 .. 0xFFFF, so
+// every share (0x10000 - f included) and every weight fits 16 bits, and each
+// product a × b >> 16 of the weights is the high half of a 16-bit product
+// (pmulhuw), with no 1.0 × 1.0 case. A weight w is split into w >> 8 and
+// w & 0xFF, so that the signed multiply-add (pmaddwd) of the corner bytes
+// takes both halves exactly; the sum 256 × high + low is the 32-bit sum of
+// interpolate_Grid.
 //
 // Lanes: a plane's eight corners, corner k in lane k; the corners 2j and
 // 2j + 1 lie one byte apart along B, so each pair is one 16-bit load.
-#ifndef PELODRUN_COLOUR_VECTOR_CELL_H
-#define PELODRUN_COLOUR_VECTOR_CELL_H
+#ifndef PELODRUN_COLOUR_VECTOR_CONVERSION_H
+#define PELODRUN_COLOUR_VECTOR_CONVERSION_H
 
 #include <emmintrin.h>
 #include <stdint.h>
@@ -29,7 +31,7 @@ inline bool vector_Cell_Takes(uint32_t r, uint32_t g, uint32_t b) {
     return r - 1u < 254u && g - 1u < 254u && b - 1u < 254u && !(r == g && g == b);
 }
 
-#define VECTOR_CELL_STEP inline __attribute__((always_inline, target("sse2")))
+#define VECTOR_CONVERSION_STEP inline __attribute__((always_inline, target("sse2")))
 
 // The two corner bytes at node, lower address first, as one 16-bit value.
 inline int pair_At(const uint8_t* node) {
@@ -40,7 +42,7 @@ inline int pair_At(const uint8_t* node) {
 
 // The eight corner bytes of two planes as 16-bit lanes: plane p in lanes 0 to
 // 3 of the result's first half, plane p + 1 in the second half.
-VECTOR_CELL_STEP __m128i load_Corner_Pairs(const uint8_t* node) {
+VECTOR_CONVERSION_STEP __m128i load_Corner_Pairs(const uint8_t* node) {
     constexpr uint32_t g = grid_Step_G, r = grid_Step_R, next = grid_Bytes;
     __m128i v = _mm_cvtsi32_si128(pair_At(node));
     v = _mm_insert_epi16(v, pair_At(node + g), 1);
@@ -53,12 +55,12 @@ VECTOR_CELL_STEP __m128i load_Corner_Pairs(const uint8_t* node) {
 }
 
 // The weighted sum of one plane's corners (16-bit lanes) in four 32-bit partial sums.
-VECTOR_CELL_STEP __m128i weigh_Corners(__m128i corners, __m128i weight_Low, __m128i weight_High) {
+VECTOR_CONVERSION_STEP __m128i weigh_Corners(__m128i corners, __m128i weight_Low, __m128i weight_High) {
     return _mm_add_epi32(_mm_madd_epi16(corners, weight_Low), _mm_slli_epi32(_mm_madd_epi16(corners, weight_High), 8));
 }
 
 // Four planes' partial sums to their four whole sums, plane i in lane i.
-VECTOR_CELL_STEP __m128i add_Across(__m128i a, __m128i b, __m128i c, __m128i d) {
+VECTOR_CONVERSION_STEP __m128i add_Across(__m128i a, __m128i b, __m128i c, __m128i d) {
     const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
     const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
     return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
@@ -66,7 +68,7 @@ VECTOR_CELL_STEP __m128i add_Across(__m128i a, __m128i b, __m128i c, __m128i d) 
 
 // Up to four levels from their sums (16.16): the low byte of each of the
 // result's first four bytes.
-VECTOR_CELL_STEP uint32_t levels_Of(__m128i sums) {
+VECTOR_CONVERSION_STEP uint32_t levels_Of(__m128i sums) {
     const __m128i levels = _mm_srli_epi32(sums, 16);  // at most 255
     const __m128i words = _mm_packs_epi32(levels, levels);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
@@ -76,8 +78,8 @@ VECTOR_CELL_STEP uint32_t levels_Of(__m128i sums) {
 // apart from grids) into levels[0 .. Planes - 1]. The colour must take the
 // road (vector_Cell_Takes).
 template <uint32_t Planes>
-VECTOR_CELL_STEP void interpolate_Vector_Cell(const Grid_Axes& axes, const uint8_t* grids, uint32_t r, uint32_t g,
-                                              uint32_t b, uint8_t* levels) {
+VECTOR_CONVERSION_STEP void interpolate_Vector_Cell(const Grid_Axes& axes, const uint8_t* grids, uint32_t r, uint32_t g,
+                                                    uint32_t b, uint8_t* levels) {
     // The shares (complement, fraction) of each axis: w00, w01, w10, w11 from
     // those of R and G, then each split by those of B.
     const __m128i red = _mm_cvtsi32_si128(int(axes.shares[r]));
@@ -136,8 +138,10 @@ inline void scatter_Levels(const uint32_t* low, const uint16_t* high, uint32_t f
 // scatter_Levels(low, high, 0, n, out, stride) sixteen pixels at a time:
 // the words of sixteen pixels transposed into sixteen bytes per plane.
 template <uint32_t Planes>
-__attribute__((target("sse2"), force_align_arg_pointer, noinline)) void scatter_Vector_Levels(
-    const uint32_t* low, const uint16_t* high, uint32_t n, uint8_t* out, uint32_t stride) {
+__attribute__((target("sse2"), force_align_arg_pointer, noinline)) void scatter_Vector_Levels(const uint32_t* low,
+                                                                                              const uint16_t* high,
+                                                                                              uint32_t n, uint8_t* out,
+                                                                                              uint32_t stride) {
     uint32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i* words = reinterpret_cast<const __m128i*>(low + i);
@@ -169,6 +173,6 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void scatter_
     scatter_Levels<Planes>(low, high, i, n, out, stride);
 }
 
-#undef VECTOR_CELL_STEP
+#undef VECTOR_CONVERSION_STEP
 
 #endif
