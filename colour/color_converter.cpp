@@ -1,8 +1,9 @@
 // The colour converter's conversions: the grey curve, and one grid conversion
-// for three, four and six inks. Each walks the run with a signed 16-bit
-// counter (the end first + count taken as 16 bits) and one pointer per plane.
-// The grid conversion looks the pixel up in the cache first; a miss locates
-// the grid cell, interpolates every plane's grid and refills the slot.
+// for three, four and six inks. Each takes the run's end as first + count in
+// signed 16 bits. The grid conversion looks a new colour up in the cache
+// first; a miss locates the grid cell, interpolates every plane's grid and
+// refills the slot. It gathers the levels of a chunk of the run before it
+// writes them to the planes.
 #include "colour/color_converter.h"
 
 #include <string.h>
