@@ -35,17 +35,37 @@ public:
     }
     static uint32_t key_Of(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 
+    // For tests and benchmarks: the cache refills that each road made since
+    // construction ([0] the plain code, [1] the SSE2 road of vector_conversion.h).
+    uint32_t road_Refills[2] = {0, 0};
+    // Refills of colours inside the grid take the SSE2 road: set when the
+    // processor has SSE2; false keeps every refill on the plain code.
+    bool use_Vector;
+
     // Cache inspection.
-    uint32_t get_Cache_Key(uint32_t slot) const { return cache_Key[slot]; }
-    const uint8_t* get_Cache_Levels(uint32_t slot) const { return cache_Levels[slot]; }
+    uint32_t get_Cache_Key(uint32_t slot) const;
+    const uint8_t* get_Cache_Levels(uint32_t slot) const { return cache[slot].levels; }
 
 private:
     int16_t convert_Gray(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
     // Three, four and six inks: Planes grids, the cache in front of them.
     template <uint32_t Planes>
     int16_t convert_Grids(const uint8_t* pixels, uint8_t* planes, int16_t first, int16_t count);
+    // A miss of the pixel's colour, whose look-up word is word: on the plain
+    // code, or on the SSE2 road when the colour takes it.
     template <uint32_t Planes>
-    void refill_Slot(uint32_t key, uint32_t s);
+    void refill_Slot(const uint8_t* pixel, uint32_t word);
+    template <uint32_t Planes>
+    void refill_Vector_Slot(const uint8_t* pixel, uint32_t word);
+
+    // A cache slot: the high nibbles of R, G and B (the low ones are the
+    // slot's number; tag_Empty for none) and the levels, eight bytes so that
+    // a look-up reads one aligned block of them.
+    struct alignas(8) Cache_Slot {
+        uint16_t tag;
+        uint8_t levels[6];
+    };
+    static constexpr uint16_t tag_Empty = 0xFFFF;
 
     uint32_t mode;
     const uint8_t* const* section_Table;  // not owned: the row converter's 256 section pointers
@@ -56,8 +76,16 @@ private:
     // Unsigned: the planes of a band up to 65535 pixels wide lie that many
     // bytes apart, and a distance must never turn negative.
     uint16_t plane_Stride;
-    uint32_t cache_Key[cache_Slots];
-    uint8_t cache_Levels[cache_Slots][6];
+    Cache_Slot cache[cache_Slots];
+    // The levels of a chunk of the run, pixel by pixel, on their way to the
+    // planes: planes 0 to 3 in the bytes of one word, 4 and 5 in a second.
+    static constexpr uint32_t chunk_Pixels = 256;
+    uint32_t chunk_Low[chunk_Pixels];
+    uint16_t chunk_High[chunk_Pixels];
+    // Per component value, its share of a colour's look-up word: the byte
+    // offset of its slot in the low half, its tag in the high half; the
+    // three shares of a colour add up (their bits never overlap).
+    uint32_t slot_Share[3][256];
     Grid_Axes grid_Axes;  // the place of every component value on the grid axes
 };
 

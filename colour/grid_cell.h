@@ -89,6 +89,10 @@ struct Grid_Axes {
     };
     Place axis[3][256];  // R, G, B
     uint16_t fraction[256];
+    // Per value the shares of the lower and the upper node as 16-bit halves:
+    // complement (low half) and fraction (high half). The complement 0x10000
+    // of fraction 0 (values 0 and 255) does not fit and reads 0.
+    uint32_t shares[256];
 
     void fill() {
         const uint32_t distance[3] = {grid_Step_R, grid_Step_G, grid_Step_B};
@@ -99,7 +103,9 @@ struct Grid_Axes {
                 axis[a][v].node = static_cast<uint16_t>(distance[a] * index);
                 axis[a][v].step = static_cast<uint16_t>(grid_Step(index, distance[a]));
             }
-            fraction[v] = static_cast<uint16_t>(fixed::grid_Fraction(position));
+            const uint32_t f = fixed::grid_Fraction(position);
+            fraction[v] = static_cast<uint16_t>(f);
+            shares[v] = (fixed::complement(f) & 0xFFFFu) | (f << 16);
         }
     }
 };

@@ -4,6 +4,10 @@
 // and the mode switch.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "colour/color_converter.h"
@@ -194,22 +198,155 @@ std::vector<uint8_t> sample_Pixels() {
     return pixels;
 }
 
+// The two roads of the converter: the plain code alone, and the SSE2 road
+// where the processor has it (the refills of colours inside the grid and the
+// transposition of the levels to the planes).
+struct Road {
+    const char* name;
+    bool vector;
+};
+const Road roads[] = {{"plain", false}, {"SSE2", true}};
+
+// Sets the converter's road; false when the processor lacks that road.
+bool take_Road(Color_Converter* converter, const Road& road) {
+    if (road.vector && !converter->use_Vector) return false;
+    converter->use_Vector = road.vector;
+    return true;
+}
+
 TEST(Color_Converter, every_plane_count_matches_the_reference_on_random_grids) {
     const std::vector<uint8_t> pixels = sample_Pixels();
     const int16_t count = static_cast<int16_t>(pixels.size() / 3);
-    for (const Grid_Ink_Set& set : grid_Ink_Sets) {
-        SCOPED_TRACE(set.planes);
-        Converter_Fixture f(set.ink_Set, random_Section(set.planes, 77 + set.ink_Set), count);
-        // Twice: the second run converts mostly from the cache.
-        for (int pass = 0; pass < 2; ++pass) {
-            const std::vector<uint8_t> out = f.convert(pixels, set.planes, count, 0, count);
+    for (const Road& road : roads)
+        for (const Grid_Ink_Set& set : grid_Ink_Sets) {
+            SCOPED_TRACE(std::string(road.name) + " road, " + std::to_string(set.planes) + " planes");
+            Converter_Fixture f(set.ink_Set, random_Section(set.planes, 77 + set.ink_Set), count);
+            if (!take_Road(f.converter, road)) continue;
+            // Twice: the second run converts mostly from the cache.
+            for (int pass = 0; pass < 2; ++pass) {
+                const std::vector<uint8_t> out = f.convert(pixels, set.planes, count, 0, count);
+                for (int x = 0; x < count; ++x)
+                    for (int p = 0; p < set.planes; ++p)
+                        ASSERT_EQ(out[p * count + x], reference_Level(f.section.data() + p * grid_Size, pixels[3 * x],
+                                                                      pixels[3 * x + 1], pixels[3 * x + 2]))
+                            << "pass " << pass << " pixel " << x << " plane " << p;
+            }
+            // Both roads refilled colours; the plain road alone on the plain code.
+            EXPECT_GT(f.converter->road_Refills[0], 0u);
+            EXPECT_EQ(f.converter->road_Refills[1] > 0, road.vector);
+        }
+}
+
+// Pixels that walk every value of each axis with the others held at the
+// grid's edges (0, 1, 254, 255), a node value and values between nodes, the
+// colours beside the grey axis, and runs of colours that share one cache slot
+// with different high nibbles, alternating and repeated.
+std::vector<uint8_t> axis_Pixels() {
+    std::vector<uint8_t> pixels;
+    const uint8_t others[] = {0, 1, 16, 128, 254, 255};
+    for (int axis = 0; axis < 3; ++axis)
+        for (uint8_t o1 : others)
+            for (uint8_t o2 : {uint8_t(0), uint8_t(1), uint8_t(100), uint8_t(255)})
+                for (int v = 0; v < 256; ++v) {
+                    uint8_t c[3] = {o1, o2, o1};
+                    c[axis] = static_cast<uint8_t>(v);
+                    pixels.insert(pixels.end(), c, c + 3);
+                }
+    for (int v = 0; v < 256; ++v)
+        for (int d : {-1, 1}) {
+            const uint8_t near = static_cast<uint8_t>(std::min(255, std::max(0, v + d)));
+            pixels.insert(pixels.end(), {uint8_t(v), uint8_t(v), near});
+            pixels.insert(pixels.end(), {near, uint8_t(v), uint8_t(v)});
+        }
+    // Slot 2114 (low nibbles 8, 4, 2) under sixteen tags, alternating, then repeated.
+    for (int round = 0; round < 3; ++round)
+        for (int tag = 0; tag < 16; ++tag)
+            for (int repeat = 0; repeat <= round; ++repeat)
+                pixels.insert(pixels.end(),
+                              {uint8_t(tag << 4 | 8), uint8_t((15 - tag) << 4 | 4), uint8_t(tag << 4 | 2)});
+    return pixels;
+}
+
+TEST(Color_Converter, the_sse2_road_gives_the_plain_levels_on_every_axis_value_and_slot_collision) {
+    const std::vector<uint8_t> pixels = axis_Pixels();
+    const int16_t count = static_cast<int16_t>(pixels.size() / 3);
+    struct Grid_Kind {
+        const char* name;
+        std::vector<uint8_t> (*section)(int planes);
+    };
+    // Random bytes, and every node full: the largest sums, where a level
+    // must still come to at most 255.
+    const Grid_Kind kinds[] = {
+        {"random", [](int planes) { return random_Section(planes, 31 + planes); }},
+        {"full", [](int planes) { return std::vector<uint8_t>(planes * grid_Size, 255); }},
+    };
+    for (const Grid_Kind& kind : kinds)
+        for (const Grid_Ink_Set& set : grid_Ink_Sets) {
+            SCOPED_TRACE(std::string(kind.name) + " grids, " + std::to_string(set.planes) + " planes");
+            Converter_Fixture plain(set.ink_Set, kind.section(set.planes), count);
+            Converter_Fixture vector(set.ink_Set, kind.section(set.planes), count);
+            ASSERT_TRUE(take_Road(plain.converter, roads[0]));
+            if (!take_Road(vector.converter, roads[1])) GTEST_SKIP() << "no SSE2 on this processor";
+            const std::vector<uint8_t> expected = plain.convert(pixels, set.planes, count, 0, count);
+            const std::vector<uint8_t> out = vector.convert(pixels, set.planes, count, 0, count);
             for (int x = 0; x < count; ++x)
                 for (int p = 0; p < set.planes; ++p)
-                    ASSERT_EQ(out[p * count + x], reference_Level(f.section.data() + p * grid_Size, pixels[3 * x],
-                                                                  pixels[3 * x + 1], pixels[3 * x + 2]))
-                        << "pass " << pass << " pixel " << x << " plane " << p;
+                    ASSERT_EQ(out[p * count + x], expected[p * count + x])
+                        << "pixel " << x << " (" << int(pixels[3 * x]) << ", " << int(pixels[3 * x + 1]) << ", "
+                        << int(pixels[3 * x + 2]) << ") plane " << p;
+            // Every slot holds the same colour and levels on both roads.
+            for (uint32_t s = 0; s < Color_Converter::cache_Slots; ++s) {
+                ASSERT_EQ(vector.converter->get_Cache_Key(s), plain.converter->get_Cache_Key(s)) << "slot " << s;
+                ASSERT_EQ(memcmp(vector.converter->get_Cache_Levels(s), plain.converter->get_Cache_Levels(s), 6), 0)
+                    << "slot " << s;
+            }
+            // The colours inside the grid off the grey axis took the SSE2 road,
+            // the others (on an edge, or grey) the plain code.
+            EXPECT_GT(vector.converter->road_Refills[1], 0u);
+            EXPECT_GT(vector.converter->road_Refills[0], 0u);
+            EXPECT_EQ(vector.converter->road_Refills[0] + vector.converter->road_Refills[1],
+                      plain.converter->road_Refills[0]);
+            EXPECT_EQ(plain.converter->road_Refills[1], 0u);
         }
+}
+
+// Runs of every length around the widths the conversion works in (sixteen
+// pixels, chunks of 256) from several first pixels, on planes wider than the
+// run: each pixel's levels are those of the reference, and every byte outside
+// the run keeps its fill, on both roads.
+TEST(Color_Converter, runs_across_the_chunks_write_their_pixels_and_nothing_else) {
+    const int lengths[] = {1, 2, 15, 16, 17, 31, 255, 256, 257, 271, 512, 529, 700};
+    const int firsts[] = {0, 1, 13};
+    const int16_t stride = 720;
+    std::vector<uint8_t> pixels;
+    for (int x = 0; x < stride; ++x) {
+        // Runs of one colour (some across a chunk's end) among changing colours.
+        const int c = x % 50 < 20 ? x / 50 : x;
+        pixels.insert(pixels.end(), {uint8_t(c * 37 + 3), uint8_t(255 - c * 11), uint8_t(c * 5 + 1)});
     }
+    for (const Road& road : roads)
+        for (const Grid_Ink_Set& set : grid_Ink_Sets) {
+            const std::vector<uint8_t> section = random_Section(set.planes, 90 + set.ink_Set);
+            for (int first : firsts)
+                for (int length : lengths) {
+                    if (first + length > stride) continue;
+                    SCOPED_TRACE(std::string(road.name) + " road, " + std::to_string(set.planes) + " planes, first " +
+                                 std::to_string(first) + ", length " + std::to_string(length));
+                    Converter_Fixture f(set.ink_Set, section, stride);
+                    if (!take_Road(f.converter, road)) continue;
+                    const std::vector<uint8_t> out =
+                        f.convert(pixels, set.planes, stride, int16_t(first), int16_t(length));
+                    for (int p = 0; p < set.planes; ++p)
+                        for (int x = 0; x < stride; ++x) {
+                            const bool inside = x >= first && x < first + length;
+                            const uint8_t expected =
+                                inside ? reference_Level(section.data() + p * grid_Size, pixels[3 * x],
+                                                         pixels[3 * x + 1], pixels[3 * x + 2])
+                                       : 0xEE;
+                            ASSERT_EQ(out[p * stride + x], expected) << "plane " << p << " x " << x;
+                        }
+                }
+        }
 }
 
 TEST(Color_Converter, starts_with_every_cache_slot_empty) {

@@ -3,7 +3,9 @@
 // inch, beside what a user would assemble instead on the same page: Little
 // CMS 2 converting RGB to CMYK through a 17-point device link (cache off) and
 // a tight serpentine Floyd-Steinberg over the four planes it made. It also
-// times the halftone engine alone on those planes. Every measurement of a
+// times the library's colour conversion alone (the converter the page's row
+// converter runs, on the data module's sections) and the halftone engine
+// alone on the reference's planes. Every measurement of a
 // round is taken on the same page in one run, interleaved band by band (every
 // page case has its printer open for the whole round), and the figures are
 // the medians over the rounds of each time and of each ratio, because a
@@ -25,7 +27,10 @@
 #include <vector>
 
 #include "api/pelodrun.h"
+#include "colour/color_converter.h"
+#include "colour/colour_table.h"
 #include "halftone/halftone_engine.h"
+#include "platform/kernel_services.h"
 #include "tools/bench_page/tight_floyd_steinberg.h"
 
 #ifndef BENCH_DEFAULT_MODULE
@@ -164,6 +169,39 @@ cmsHTRANSFORM make_Lcms_Transform() {
     return transform;
 }
 
+// The colour-table block of a data module, mapped as the library maps it.
+class Colour_Block {
+public:
+    explicit Colour_Block(const std::string& module)
+        : module_(platform::LoadLibraryExA(module.c_str(), nullptr, platform::load_Library_As_Datafile)) {
+        platform::Resource_Handle resource =
+            module_ ? platform::FindResourceA(module_, "#101", "CTABLEBLOCK") : nullptr;
+        platform::Loaded_Resource loaded = resource ? platform::LoadResource(module_, resource) : nullptr;
+        block_ = loaded ? static_cast<const uint8_t*>(platform::LockResource(loaded)) : nullptr;
+        size_ = block_ ? platform::SizeofResource(module_, resource) : 0;
+    }
+    ~Colour_Block() {
+        if (module_) platform::FreeLibrary(module_);
+    }
+    Colour_Block(const Colour_Block&) = delete;
+    Colour_Block& operator=(const Colour_Block&) = delete;
+
+    // The section a page of this ink set at this resolution converts with
+    // (media type 1 and the default colour option, as the page cases), or null.
+    const uint8_t* section(uint32_t ink_Set, int dpi) const {
+        if (!block_) return nullptr;
+        const int32_t job_Mode = dpi == 300 ? 0 : dpi == 600 ? 1 : 2;
+        const int32_t keys[5] = {int32_t(ink_Set), 0, 1, job_Mode, 1};
+        const uint8_t* found = nullptr;
+        return locate_Section(block_, size_, keys, 5, section_Bytes(ink_Set), &found) == locate_Found ? found : nullptr;
+    }
+
+private:
+    platform::Module_Handle module_;
+    const uint8_t* block_ = nullptr;
+    uint32_t size_ = 0;
+};
+
 // One measured configuration of the library.
 struct Case {
     uint32_t ink_Set, method;
@@ -183,9 +221,15 @@ constexpr int page_Case_Count = int(sizeof(page_Cases) / sizeof(page_Cases[0]));
 const Case engine_Cases[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}};
 constexpr int engine_Case_Count = int(sizeof(engine_Cases) / sizeof(engine_Cases[0]));
 
+// The colour conversion alone: the ink sets whose sections hold grids, and
+// the grey curve.
+const uint32_t colour_Cases[] = {2, 1, 3, 0};
+constexpr int colour_Case_Count = int(sizeof(colour_Cases) / sizeof(colour_Cases[0]));
+
 // What one round measures at one resolution, in seconds (negative: not run).
 struct Round {
     double lcms = 0, floyd_Steinberg = 0;
+    double colour[colour_Case_Count] = {};
     double engine[engine_Case_Count] = {};
     double page[page_Case_Count] = {};
 };
@@ -266,6 +310,25 @@ bool time_Round(const Page_Size& page, const std::string& module, Round& round, 
                                             res_Code_Of(page.dpi), nullptr);
         round.engine[i] = engines[i] ? 0 : -1;
     }
+    // One colour converter per ink set for the whole page, made as the row
+    // converter makes it: every tag on the one section, planes a row apart.
+    const Colour_Block block(module);
+    const uint8_t* section_Tables[colour_Case_Count][256];
+    Color_Converter* converters[colour_Case_Count];
+    static const uint8_t no_Settings[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < colour_Case_Count; ++i) {
+        const uint8_t* section = block.section(colour_Cases[i], page.dpi);
+        std::fill(section_Tables[i], section_Tables[i] + 256, section);
+        converters[i] =
+            section ? create_Color_Converter(colour_Cases[i], section_Tables[i], no_Settings, uint16_t(w)) : nullptr;
+        if (!converters[i]) {
+            fprintf(stderr, "bench_page: no colour converter for ink set %u (data module %s)\n", colour_Cases[i],
+                    module.c_str());
+            for (int j = 0; j < i; ++j) destroy_Color_Converter(converters[j]);
+            cmsDeleteTransform(transform);
+            return false;
+        }
+    }
     std::vector<std::unique_ptr<Export_Page>> pages;
     for (const Case& c : page_Cases) pages.push_back(std::make_unique<Export_Page>(page, c, module, &output_Bytes));
     for (int y0 = 0; y0 < page.height; y0 += band_Rows) {
@@ -290,6 +353,14 @@ bool time_Round(const Page_Size& page, const std::string& module, Round& round, 
         }
         round.floyd_Steinberg += seconds_Since(start);
         checksum += out[w / 16];
+
+        for (int i = 0; i < colour_Case_Count; ++i) {
+            start = std::chrono::steady_clock::now();
+            for (int r = 0; r < rows; ++r)
+                convert_Pixels(converters[i], &rgb[size_t(r) * w * 3], 0, 0, 0, six.data(), 0, int16_t(w));
+            round.colour[i] += seconds_Since(start);
+            checksum += six[w / 2];
+        }
 
         // Six inks: C, M, Y, K and the light inks as half of C and M.
         for (int r = 0; r < rows; ++r) {
@@ -323,6 +394,7 @@ bool time_Round(const Page_Size& page, const std::string& module, Round& round, 
         ok = false;
     }
     for (Halftone_Engine* e : engines) destroy_Halftone_Engine(e);
+    for (Color_Converter* c : converters) destroy_Color_Converter(c);
     cmsDeleteTransform(transform);
     return ok;
 }
@@ -351,6 +423,14 @@ void print_Results(const Page_Size& page, const std::vector<Round>& rounds) {
     printf("  %-36s %9.1f %9.2f\n", "lcms2 RGB -> CMYK, 17-point link", lcms * 1e3, lcms * 1e9 / pixels);
     printf("  %-36s %9.1f %9.2f  (%.2f ns per dot and plane)\n", "tight Floyd-Steinberg, 4 planes", fs * 1e3,
            fs * 1e9 / pixels, fs * 1e9 / pixels / 4);
+    printf("  %-36s %9s %9s %9s\n", "colour conversion alone", "ms", "ns/pixel", "x lcms2");
+    for (int i = 0; i < colour_Case_Count; ++i) {
+        const uint32_t ink_Set = colour_Cases[i];
+        const double t = median_Of(rounds, [i](const Round& r) { return r.colour[i]; });
+        const std::string name = std::to_string(plane_Count(ink_Set)) + (ink_Set == 0 ? " ink" : " inks");
+        printf("  %-36s %9.1f %9.2f %9.3f\n", name.c_str(), t * 1e3, t * 1e9 / pixels,
+               median_Of(rounds, [i](const Round& r) { return r.colour[i] / r.lcms; }));
+    }
     printf("  %-36s %9s %9s %9s %9s\n", "page through the exports", "ms", "ns/pixel", "x lcms2", "x (l + FS)");
     for (int i = 0; i < page_Case_Count; ++i) {
         const double t = median_Of(rounds, [i](const Round& r) { return r.page[i]; });
