@@ -141,9 +141,19 @@ void run_One_Plane_Pass(Halftone_Engine& engine, const One_Plane_Level* levels, 
                 white += 8;
                 continue;  // no dot: nothing to store
             }
-            for (const int d_End = d + Dir * n; d != d_End; d += Dir) {
-                one_Plane_Step<Dir, Plain>(s, levels[in[d]], err, d, noise_Pos);
-                noise_Pos = (noise_Pos + 1) & 1023;
+            if (n == 8 && noise_Pos <= 1024 - 8) {  // the byte's noise positions run without wrapping
+#pragma GCC unroll 8
+                for (int k = 0; k < 8; ++k) {
+                    const int c = d + Dir * k;
+                    one_Plane_Step<Dir, Plain>(s, levels[in[c]], err, c, noise_Pos + uint32_t(k));
+                }
+                d += 8 * Dir;
+                noise_Pos = (noise_Pos + 8) & 1023;
+            } else {
+                for (const int d_End = d + Dir * n; d != d_End; d += Dir) {
+                    one_Plane_Step<Dir, Plain>(s, levels[in[d]], err, d, noise_Pos);
+                    noise_Pos = (noise_Pos + 1) & 1023;
+                }
             }
         } else {
             for (int k = n; k > 0; --k, d += Dir) {
