@@ -77,8 +77,8 @@ HALFTONE_STEP void shares(uint32_t e, const One_Plane_Level& l, uint32_t& down, 
 
 // Dot column d of a level l at noise position noise_Pos: accumulate, a dot
 // when acc exceeds the threshold (never at level 0; plain diffusion: 0), the
-// shares. A dot's acc is above the threshold, so taking the dot away wraps as
-// the 16-bit value would.
+// shares. Taking a dot's value away wraps as a 16-bit value; a dot's acc is
+// above a threshold of at least 0, so it stays in range anyway.
 template <int Dir, bool Plain>
 HALFTONE_STEP void one_Plane_Step(One_Plane_State& s, const One_Plane_Level& l, int16_t* err, int d,
                                   uint32_t noise_Pos) {
