@@ -89,10 +89,14 @@ Halftone_Engine::Halftone_Engine(uint32_t ink_Set, uint32_t method, uint16_t wid
       rep(1),
       dot_Count(),
       road_Passes(),
+      one_Plane_Passes(0),
       white_Columns(0),
       use_Vector(cpu_Has_Sse2()),
       lane_Space(),
-      lane_Set() {
+      lane_Set(),
+      one_Plane_Levels(),
+      one_Plane_Set(nullptr),
+      one_Plane_Shift(-1) {
     for (auto& group : lane_Shift) {
         for (int16_t& shift : group) shift = -1;
     }

@@ -44,6 +44,17 @@ enum Halftone_Kernel : uint8_t {
     kernel_Six_Inks_All_Two_Drop,
 };
 
+// One level of the one-plane pass (one_plane_diffusion.h), each 16-bit value
+// v held high, as v << 16, so that its sums wrap as 16-bit values for free.
+// 64 bytes, so that a level indexes its record by a shift.
+struct One_Plane_Level {
+    uint32_t value;                         // L << shift, high
+    int32_t base;                           // threshold base; for L = 0 one that no accumulation passes
+    const int32_t* noise;                   // the level's noise row; null for plain diffusion
+    uint32_t down_Terms[3], side_Terms[3];  // the class's masks of e/4, e/8 and e/16, high
+    uint32_t unused[7];
+};
+
 // The fields are public so that tests can inspect the state between rows.
 class Halftone_Engine {
 public:
@@ -95,9 +106,11 @@ public:
     uint32_t dot_Count[6];            // dots set per slot since construction
     // For tests and benchmarks: the passes that each road ran since
     // construction, one per plane and pass ([0] the scalar code, [1] the SSE2
-    // road below), and the dot columns that either ran as white (level 0 on
-    // every plane of a pass: see diffusion.h).
+    // road below), the passes of the one-ink kernel's one-plane pass, and the
+    // dot columns that any of them ran as white (level 0 on every plane of a
+    // pass: see diffusion.h).
     uint32_t road_Passes[2];
+    uint32_t one_Plane_Passes;
     uint32_t white_Columns;
     // The diffused planes take the SSE2 road (vector_diffusion.h), the joint
     // pair with the alone planes in one group: set when the processor has
@@ -117,6 +130,13 @@ public:
     uint8_t lane_Space[lane_Groups * lane_Table_Bytes + noise_Lane_Bytes + 15];
     const void* lane_Set[lane_Groups][4];
     int16_t lane_Shift[lane_Groups][4];
+    // The levels of the one-ink kernel's one-plane pass, laid out again only
+    // when its rule changes: one_Plane_Set and one_Plane_Shift tell which
+    // table set (null: plain diffusion) at which input shift they hold, shift
+    // -1 none.
+    One_Plane_Level one_Plane_Levels[256];
+    const void* one_Plane_Set;
+    int16_t one_Plane_Shift;
 
 private:
     void clear_Output(uint8_t* out, int planes) const;

@@ -157,9 +157,20 @@ public:
     }
 
     // The rows so far ran on the road the settings call for: with the SSE2
-    // road all on it (a road that silently declines fails here).
+    // road all on it, with one ink all on the one-plane pass (a road that
+    // silently declines fails here).
     void expect_Road_Taken() const {
-        if (!engine_ || !runs_On_Vector_Road(settings_)) return;
+        if (!engine_) return;
+        if (settings_.ink_Set == 0) {
+            EXPECT_EQ(engine_->road_Passes[0], 0u) << "one-ink passes on the shared scalar code";
+            EXPECT_EQ(engine_->road_Passes[1], 0u) << "one-ink passes on the SSE2 road";
+            if (diffuses_Pixels(settings_)) {
+                EXPECT_GT(engine_->one_Plane_Passes, 0u) << "no pass on the one-plane pass";
+            }
+            return;
+        }
+        EXPECT_EQ(engine_->one_Plane_Passes, 0u) << "passes of several planes on the one-plane pass";
+        if (!runs_On_Vector_Road(settings_)) return;
         EXPECT_EQ(engine_->road_Passes[0], 0u) << "diffused plane passes on the scalar code";
         if (diffuses_Pixels(settings_)) {
             EXPECT_GT(engine_->road_Passes[1], 0u) << "no pass on the SSE2 road";

@@ -337,6 +337,33 @@ TEST(Ordered_Dither, runs_left_to_right_by_y_and_x_mod_16_only) {
     }
 }
 
+// The one-ink kernel keeps its level records from row to row: rows that
+// change the method, the table set or the input shift of the same engine
+// still match the model, on rows wider than the 1024 noise positions.
+TEST(One_Ink_Kernel, takes_new_level_records_when_the_rule_changes) {
+    struct Rule {
+        uint32_t method;
+        int16_t table_Set, shift;
+    };
+    const Rule rules[] = {{0, 2, 4}, {0, 5, 2}, {0, 5, 4}, {1, 5, 4}, {1, 5, 2}, {0, 7, 0}, {0, 1, 0}, {0, 2, 4}};
+    constexpr int width = 1100;
+    Engine_And_Model pair({0, 0, 0, 2, 0, 4, 4}, width);
+    Level_Source source(3);
+    int y = 0;
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(testing::Message() << "method " << r.method << " set " << r.table_Set << " shift " << r.shift);
+        pair.engine()->method = r.method;
+        pair.model().method = int(r.method);
+        pair.engine()->table_Set = pair.model().table_Set = r.table_Set;
+        pair.engine()->shift_Other = pair.model().shift_Other = r.shift;
+        for (int i = 0; i < 3; ++i, ++y) {
+            pair.run_Row(source.row(1, width), y, 0, width);
+            if (HasFatalFailure()) return;
+        }
+    }
+    pair.expect_Road_Taken();
+}
+
 // The engine against the model over every table set (and values without one,
 // on both sides of the list), rep 1, 2 and 4, one pass and both, for methods
 // 0 and 1, on either road.
