@@ -52,8 +52,8 @@ void fill_Noise_Lanes(Halftone_Engine& engine) {
     const uintptr_t start = (uintptr_t(engine.lane_Space) + 15) & ~uintptr_t(15);
     uint8_t* noise = engine.lane_Space + (start - uintptr_t(engine.lane_Space)) +
                      Halftone_Engine::lane_Groups * Halftone_Engine::lane_Table_Bytes;
-    for (int pos = 0; pos < 1024; ++pos) {
-        const int16_t n = int16_t(Threshold_Noise[0][pos]);
+    for (int pos = 0; pos < 1024 + Halftone_Engine::noise_Lane_Spare; ++pos) {
+        const int16_t n = int16_t(Threshold_Noise[0][pos & 1023]);
         const int16_t lanes[8] = {0, 0, 0, 0, n, n, n, n};
         memcpy(noise + pos * sizeof(lanes), lanes, sizeof(lanes));
     }
