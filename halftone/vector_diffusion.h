@@ -523,6 +523,11 @@ VECTOR_STEP void white_Step(Vector_State& s, const Lane_Sum& white, const Entrie
     s.acc = _mm_sub_epi16(_mm_sub_epi16(acc, shares), side);
 }
 
+// Makes the compiler read the byte blocks from memory after this point rather
+// than pick the values it stored out of vectors (more instructions, and
+// spills): every slot is written by one store and read by one load.
+inline __attribute__((always_inline)) void keep_In_Memory() { __asm__ volatile("" : : : "memory"); }
+
 // run_Pass for a vector group: count pixels from pixel x (dot column d) in
 // direction Dir. Whole output bytes of one dot column per pixel lay out their
 // slots and move their error entries in blocks and run unrolled; the partial
@@ -536,8 +541,19 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
                                                                                         const Plane_Map* map, int x,
                                                                                         int d, int count) {
     alignas(16) int16_t acc[8] = {}, pending[8] = {};
-    alignas(16) int16_t block_In[8][8] = {}, block_Out[8][4], hits[8][4];
-    Column_Block block;
+    // The blocks of one output byte, reached through a pointer the compiler
+    // cannot see through: it then keeps them in memory rather than each slot
+    // in a vector of its own, which it spills twice over.
+    struct alignas(16) Byte_Blocks {
+        Column_Block block;
+        int16_t in[8][8], out[8][4], hits[8][4];
+    } blocks;
+    Byte_Blocks* b = &blocks;
+    __asm__("" : "+r"(b));
+    Column_Block& block = b->block;
+    int16_t(*const block_In)[8] = b->in;
+    int16_t(*const block_Out)[4] = b->out;
+    int16_t(*const hits)[4] = b->hits;
     const __m128i* noise = reinterpret_cast<const __m128i*>(noise_Lanes(engine));
     for (int i = 0; i < Planes; ++i) {
         g.err[i] = engine.err_Row[map[i].slot];
@@ -574,13 +590,13 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
             } else {
                 fill_Byte<Pair, Planes>(block, g, lanes, lowest);
                 load_Block<true>(g, lowest + 1, block, block_In);
-                // The columns load the slots from memory rather than pick them out of the vectors stored.
-                __asm__ volatile("" : : "m"(block), "m"(block_In) : "memory");
+                keep_In_Memory();
                 const __m128i* column_Noise = noise + noise_Pos;
 #pragma GCC unroll 8
                 for (int j = 0; j < 8; ++j) {
                     vector_Step<Dir, Pair, Planes>(s, block, column_Noise + j, entries, hits, 0, Dir > 0 ? j : 7 - j);
                 }
+                keep_In_Memory();
                 store_Hits(g, hits, lowest >> 3);
             }
             store_Block(g, lowest + 1 - Dir, block_Out);
@@ -589,7 +605,7 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
             noise_Pos = (noise_Pos + 8) & 1023;
             continue;
         }
-        memset(hits, 0, sizeof hits);
+        memset(hits, 0, sizeof b->hits);
         const __m128i* column_Noise = noise + noise_Pos;
         const int d_First = d;
         for (int j = 0; j < n; ++j, d += Dir) {
