@@ -232,23 +232,24 @@ struct Lane_Sum {
 
 VECTOR_STEP __m128i load_Lanes(const void* v) { return _mm_load_si128(static_cast<const __m128i*>(v)); }
 
-// The entries of slot k's planes ORed into s.
-template <bool Pair, int Planes>
+// The entries of slot k's planes ORed into s: with Threshold what forms the
+// threshold (and the joint pair's picks), else the share factors. A column
+// gathers the share factors only once it has decided, which keeps them out of
+// the registers meanwhile.
+template <bool Threshold, bool Pair, int Planes>
 VECTOR_STEP void gather_Slot(Lane_Sum& s, const Column_Block& b, int k) {
-    const Lane_Entry* e = b.entry[k][0];
-    s.base = load_Lanes(e->base);
-    s.noise_Scale = load_Lanes(e->noise_Scale);
-    s.first = load_Lanes(e->first);
-    s.second = load_Lanes(e->second);
 #pragma GCC unroll 4
-    for (int i = 1; i < Planes; ++i) {
-        e = b.entry[k][i];
-        s.base = _mm_or_si128(s.base, load_Lanes(e->base));
-        s.noise_Scale = _mm_or_si128(s.noise_Scale, load_Lanes(e->noise_Scale));
-        s.first = _mm_or_si128(s.first, load_Lanes(e->first));
-        s.second = _mm_or_si128(s.second, load_Lanes(e->second));
+    for (int i = 0; i < Planes; ++i) {
+        const Lane_Entry* e = b.entry[k][i];
+        if constexpr (Threshold) {
+            s.base = i == 0 ? load_Lanes(e->base) : _mm_or_si128(s.base, load_Lanes(e->base));
+            s.noise_Scale = i == 0 ? load_Lanes(e->noise_Scale) : _mm_or_si128(s.noise_Scale, load_Lanes(e->noise_Scale));
+        } else {
+            s.first = i == 0 ? load_Lanes(e->first) : _mm_or_si128(s.first, load_Lanes(e->first));
+            s.second = i == 0 ? load_Lanes(e->second) : _mm_or_si128(s.second, load_Lanes(e->second));
+        }
     }
-    if constexpr (Pair) {
+    if constexpr (Pair && Threshold) {
         s.by_Order = _mm_cvtsi32_si128(int(b.by_Order[k]));
         s.to_1 = _mm_cvtsi32_si128(int(b.to_1[k]));
     }
@@ -471,7 +472,7 @@ template <int Dir, bool Pair, int Planes, class Entries>
 VECTOR_STEP void vector_Step(Vector_State& s, const Column_Block& b, const __m128i* noise, const Entries& entries,
                              int16_t (*hits)[4], int d, int k) {
     Lane_Sum l;
-    gather_Slot<Pair, Planes>(l, b, k);
+    gather_Slot<true, Pair, Planes>(l, b, k);
     // Lanes 0-3: what the column adds to acc (the level's value and entry d + 1); lanes 4-7: the threshold.
     const __m128i sum = _mm_adds_epi16(_mm_mullo_epi16(l.noise_Scale, _mm_load_si128(noise)), l.base);
     const __m128i added = _mm_add_epi16(sum, entries.load(d, k));
@@ -491,6 +492,7 @@ VECTOR_STEP void vector_Step(Vector_State& s, const Column_Block& b, const __m12
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(hits[7 - k]), hit);
     const __m128i e = _mm_sub_epi16(acc, _mm_and_si128(hit, _mm_set1_epi16(int16_t(dot_Value))));
+    gather_Slot<false, Pair, Planes>(l, b, k);
     // Lanes 0-3: the down shares; lanes 4-7: the side shares.
     const __m128i shares = _mm_add_epi16(_mm_mulhi_epi16(e, l.first), _mm_mulhi_epi16(e, l.second));
     const __m128i side = _mm_shuffle_epi32(shares, 0x4E);
@@ -574,7 +576,7 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
         block.entry[0][1] = lanes + joint_First_Level * vector_Lanes + 1;
         block.by_Order[0] = block.to_1[0] = 0;
     }
-    gather_Slot<Pair, Planes>(white, block, 0);
+    gather_Slot<false, Pair, Planes>(white, block, 0);
     while (left > 0) {
         const int room = Dir > 0 ? 8 - (d & 7) : (d & 7) + 1;
         const int n = left < room ? left : room;
