@@ -368,10 +368,11 @@ struct Row_Entries {
             store_Entry<I + 1>(entry, v);
         }
     }
-    // Lanes 0-3: the values of slot k and entry d + 1 of dot column d; lanes 4-7 zero.
+    // Lanes i and i + 4: plane i's value of slot k and entry d + 1 of dot column d.
     VECTOR_STEP __m128i load(int d, int k) const {
-        return _mm_add_epi16(load_Entry(d + 1, _mm_setzero_si128()),
-                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block->value[k])));
+        const __m128i v = _mm_add_epi16(load_Entry(d + 1, _mm_setzero_si128()),
+                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block->value[k])));
+        return _mm_unpacklo_epi64(v, v);
     }
     // What dot column d (slot k) sends to entry d + 1 - Dir.
     template <int Dir>
@@ -386,7 +387,7 @@ struct Row_Entries {
 // in scan order read, so all reads of the byte may come first and all writes
 // last. Slot k belongs to dot column lowest + k.
 struct Block_Entries {
-    int16_t (*in)[8];   // slot k: lanes 0-3 entry lowest + 1 + k of each plane plus its value, lanes 4-7 zero
+    int16_t (*in)[8];   // slot k: lanes i and i + 4 entry lowest + 1 + k of plane i plus its value
     int16_t (*out)[4];  // slot k: entry lowest + 1 - Dir + k of each plane
 
     VECTOR_STEP __m128i load(int, int k) const { return load_Lanes(in[k]); }
@@ -412,9 +413,8 @@ VECTOR_STEP void load_Block(const Vector_Planes<Planes>& g, int first, const Col
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         const __m128i sum = Values ? _mm_add_epi16(pairs[k], load_Lanes(block.value[2 * k])) : pairs[k];
-        // Whole slots: a column's load then reads what one store wrote.
-        _mm_store_si128(reinterpret_cast<__m128i*>(in[2 * k]), _mm_move_epi64(sum));
-        _mm_store_si128(reinterpret_cast<__m128i*>(in[2 * k + 1]), _mm_srli_si128(sum, 8));
+        _mm_store_si128(reinterpret_cast<__m128i*>(in[2 * k]), _mm_unpacklo_epi64(sum, sum));
+        _mm_store_si128(reinterpret_cast<__m128i*>(in[2 * k + 1]), _mm_unpackhi_epi64(sum, sum));
     }
 }
 
@@ -473,11 +473,10 @@ VECTOR_STEP void vector_Step(Vector_State& s, const Column_Block& b, const __m12
                              int16_t (*hits)[4], int d, int k) {
     Lane_Sum l;
     gather_Slot<true, Pair, Planes>(l, b, k);
-    // Lanes 0-3: what the column adds to acc (the level's value and entry d + 1); lanes 4-7: the threshold.
+    // The threshold in lanes 4-7 (0 in lanes 0-3), then in both halves; acc takes the level's value and entry d + 1.
     const __m128i sum = _mm_adds_epi16(_mm_mullo_epi16(l.noise_Scale, _mm_load_si128(noise)), l.base);
-    const __m128i added = _mm_add_epi16(sum, entries.load(d, k));
-    const __m128i acc = _mm_add_epi16(s.acc, _mm_shuffle_epi32(added, 0x44));
-    const __m128i threshold = _mm_shuffle_epi32(added, 0xEE);
+    const __m128i acc = _mm_add_epi16(s.acc, entries.load(d, k));
+    const __m128i threshold = _mm_shuffle_epi32(sum, 0xEE);
     __m128i hit = _mm_cmpgt_epi16(acc, threshold);
     if constexpr (Pair) {
         // Lanes 0 and 1: over when acc_0 + acc_1 passes the threshold (saturated,
@@ -517,7 +516,7 @@ VECTOR_STEP bool block_Is_White(const Vector_Planes<Planes>& g, int lowest) {
 // share factors that a white column gathers. No hit is marked.
 template <int Dir, class Entries>
 VECTOR_STEP void white_Step(Vector_State& s, const Lane_Sum& white, const Entries& entries, int d, int k) {
-    const __m128i acc = _mm_add_epi16(s.acc, _mm_shuffle_epi32(entries.load(d, k), 0x44));
+    const __m128i acc = _mm_add_epi16(s.acc, entries.load(d, k));
     const __m128i shares = _mm_add_epi16(_mm_mulhi_epi16(acc, white.first), _mm_mulhi_epi16(acc, white.second));
     const __m128i side = _mm_shuffle_epi32(shares, 0x4E);
     entries.template store<Dir>(d, k, _mm_add_epi16(s.pending, side));
