@@ -59,10 +59,10 @@ constexpr int vector_Min_Planes = 2;
 // The level's value L << shift is not here: the pass works it out per output
 // byte with the error entries (see Column_Block).
 struct alignas(16) Lane_Entry {
-    int16_t base[8];         // lane i + 4: threshold base, at most 32767; lanes 0-3 zero
-    int16_t noise_Scale[8];  // lane i + 4: the level's noise row as a multiple of row 0
-    int16_t first[8];        // lanes i and i + 4: pmulhw factor of the down and side share's first term
-    int16_t second[8];       // the same for the second term; 0 for none
+    int16_t scale_Base[8];  // lane i: the level's noise row as a multiple of row 0; lane i + 4: threshold base, at most 32767
+    int16_t first[8];       // lanes i and i + 4: pmulhw factor of the down and side share's first term
+    int16_t second[8];      // the same for the second term; 0 for none
+    int16_t unused[8];      // an entry takes 64 bytes, indexed by a shift
 };
 static_assert(sizeof(Lane_Entry) == 64, "an entry indexes by a shift");
 static_assert(Halftone_Engine::lane_Table_Bytes == 256 * vector_Lanes * sizeof(Lane_Entry), "room per engine");
@@ -153,8 +153,8 @@ inline void spread_Lane(Lane_Entry* tables, int lane, const Lane_Level* levels) 
     for (int level = 0; level < 256; ++level) {
         Lane_Entry& e = tables[level * vector_Lanes + lane];
         const Lane_Level& l = levels[level];
-        e.base[lane + 4] = l.base;
-        e.noise_Scale[lane + 4] = l.noise_Scale;
+        e.scale_Base[lane] = l.noise_Scale;
+        e.scale_Base[lane + 4] = l.base;
         e.first[lane] = l.down_First;
         e.first[lane + 4] = l.side_First;
         e.second[lane] = l.down_Second;
@@ -167,7 +167,7 @@ constexpr int joint_Sums = 2 * joint_Limit - 1;
 
 // The joint pair's own tables take the room of the group after its group:
 // entry s x vector_Lanes + i (i = 0, 1) is plane i's joint entry of the summed
-// level s, which flags the joint decision in lane i of its noise_Scale.
+// level s.
 constexpr int joint_First_Level = Halftone_Engine::lane_Table_Bytes / (vector_Lanes * int(sizeof(Lane_Entry)));
 
 // The joint pair's tables of a rule laid out for the lanes; false when the
@@ -183,9 +183,8 @@ inline bool lay_Out_Joint_Tables(Lane_Entry* joint, const Lane_Level* levels) {
         for (int i = 0; i < 2; ++i) {
             Lane_Entry& e = joint[sum * vector_Lanes + i];
             e = Lane_Entry{};
-            e.base[i + 4] = l.base;
-            e.noise_Scale[i] = -1;
-            e.noise_Scale[i + 4] = l.noise_Scale;
+            e.scale_Base[i] = l.noise_Scale;
+            e.scale_Base[i + 4] = l.base;
             e.first[i] = l.down_First;
             e.first[i + 4] = l.side_First;
             e.second[i] = l.down_Second;
@@ -218,7 +217,7 @@ struct alignas(16) Column_Block {
     int16_t value[8][4];            // lane i: plane i's L << shift
     // The joint pair, lanes 0 and 1 as the low and high half: what picks its
     // plane, 0 while the pair decides alone (see gather_Pair).
-    uint32_t by_Order[8], to_1[8];
+    uint32_t by_Order[8], to_1[8], joint[8];  // joint: -1 while the pair decides jointly
 };
 
 // The sums of the planes' entries of one dot column; with the joint pair also
@@ -226,8 +225,8 @@ struct alignas(16) Column_Block {
 // by_Order gives lane i the dot when acc_0 > acc_1 says plane i, to_1 gives
 // lane 1 the dot otherwise.
 struct Lane_Sum {
-    __m128i base, noise_Scale, first, second;
-    __m128i by_Order, to_1;
+    __m128i scale_Base, first, second;
+    __m128i by_Order, to_1, joint;
 };
 
 VECTOR_STEP __m128i load_Lanes(const void* v) { return _mm_load_si128(static_cast<const __m128i*>(v)); }
@@ -242,8 +241,7 @@ VECTOR_STEP void gather_Slot(Lane_Sum& s, const Column_Block& b, int k) {
     for (int i = 0; i < Planes; ++i) {
         const Lane_Entry* e = b.entry[k][i];
         if constexpr (Threshold) {
-            s.base = i == 0 ? load_Lanes(e->base) : _mm_or_si128(s.base, load_Lanes(e->base));
-            s.noise_Scale = i == 0 ? load_Lanes(e->noise_Scale) : _mm_or_si128(s.noise_Scale, load_Lanes(e->noise_Scale));
+            s.scale_Base = i == 0 ? load_Lanes(e->scale_Base) : _mm_or_si128(s.scale_Base, load_Lanes(e->scale_Base));
         } else {
             s.first = i == 0 ? load_Lanes(e->first) : _mm_or_si128(s.first, load_Lanes(e->first));
             s.second = i == 0 ? load_Lanes(e->second) : _mm_or_si128(s.second, load_Lanes(e->second));
@@ -252,6 +250,7 @@ VECTOR_STEP void gather_Slot(Lane_Sum& s, const Column_Block& b, int k) {
     if constexpr (Pair && Threshold) {
         s.by_Order = _mm_cvtsi32_si128(int(b.by_Order[k]));
         s.to_1 = _mm_cvtsi32_si128(int(b.to_1[k]));
+        s.joint = _mm_cvtsi32_si128(int(b.joint[k]));
     }
 }
 
@@ -288,6 +287,7 @@ VECTOR_STEP void fill_Slot(Column_Block& b, int k, const Vector_Planes<Planes>& 
         const uint32_t n0 = level[0] != 0 ? 0xFFFFu : 0, n1 = level[1] != 0 ? 0xFFFFu : 0;
         b.by_Order[k] = joint ? n0 | (n0 & n1) << 16 : 0;
         b.to_1[k] = joint ? n1 << 16 : 0;
+        b.joint[k] = joint ? ~0u : 0;
         if (joint) {
             const int sum = joint_First_Level + level[0] + level[1];
             b.entry[k][0] = tables + sum * vector_Lanes;
@@ -325,6 +325,8 @@ VECTOR_STEP void fill_Byte(Column_Block& b, const Vector_Planes<Planes>& g, cons
         _mm_store_si128(by_Order + 1, _mm_unpackhi_epi16(by_0, by_1));
         _mm_store_si128(to, _mm_unpacklo_epi16(zero, to_1));
         _mm_store_si128(to + 1, _mm_unpackhi_epi16(zero, to_1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b.joint), _mm_unpacklo_epi16(joint, joint));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b.joint) + 1, _mm_unpackhi_epi16(joint, joint));
     }
     __m128i values[4], indices[4];
     planes_To_Pixels(level, values);
@@ -474,20 +476,20 @@ VECTOR_STEP void vector_Step(Vector_State& s, const Column_Block& b, const __m12
     Lane_Sum l;
     gather_Slot<true, Pair, Planes>(l, b, k);
     // The threshold in lanes 4-7 (0 in lanes 0-3), then in both halves; acc takes the level's value and entry d + 1.
-    const __m128i sum = _mm_adds_epi16(_mm_mullo_epi16(l.noise_Scale, _mm_load_si128(noise)), l.base);
+    const __m128i noise_Part = _mm_shuffle_epi32(_mm_mullo_epi16(l.scale_Base, _mm_load_si128(noise)), 0x4E);
+    const __m128i sum = _mm_adds_epi16(noise_Part, l.scale_Base);
     const __m128i acc = _mm_add_epi16(s.acc, entries.load(d, k));
     const __m128i threshold = _mm_shuffle_epi32(sum, 0xEE);
     __m128i hit = _mm_cmpgt_epi16(acc, threshold);
     if constexpr (Pair) {
         // Lanes 0 and 1: over when acc_0 + acc_1 passes the threshold (saturated,
         // which is exact here); the plane as fill_Slot lays out. The joint
-        // flags (lanes 0 and 1 of the noise multiples) drop the alone
-        // decisions; the low half then goes to both halves.
+        // flags drop the alone decisions; the low half then goes to both halves.
         const __m128i acc_0 = _mm_shufflelo_epi16(acc, 0xE0), acc_1 = _mm_shufflelo_epi16(acc, 0xE5);
         const __m128i over = _mm_cmpgt_epi16(_mm_adds_epi16(acc_0, acc_1), threshold);
         const __m128i order = _mm_and_si128(_mm_cmpgt_epi16(acc_0, acc_1), l.by_Order);
         const __m128i joint = _mm_and_si128(over, _mm_xor_si128(order, l.to_1));
-        hit = _mm_shuffle_epi32(_mm_or_si128(_mm_andnot_si128(l.noise_Scale, hit), joint), 0x44);
+        hit = _mm_shuffle_epi32(_mm_or_si128(_mm_andnot_si128(l.joint, hit), joint), 0x44);
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(hits[7 - k]), hit);
     const __m128i e = _mm_sub_epi16(acc, _mm_and_si128(hit, _mm_set1_epi16(int16_t(dot_Value))));
@@ -573,7 +575,6 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
     if constexpr (Pair) {
         block.entry[0][0] = lanes + joint_First_Level * vector_Lanes;
         block.entry[0][1] = lanes + joint_First_Level * vector_Lanes + 1;
-        block.by_Order[0] = block.to_1[0] = 0;
     }
     gather_Slot<false, Pair, Planes>(white, block, 0);
     while (left > 0) {
@@ -593,6 +594,7 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
                 load_Block<true>(g, lowest + 1, block, block_In);
                 keep_In_Memory();
                 const __m128i* column_Noise = noise + noise_Pos;
+                __asm__("" : "+r"(column_Noise));  // one register for the eight columns' noise
 #pragma GCC unroll 8
                 for (int j = 0; j < 8; ++j) {
                     vector_Step<Dir, Pair, Planes>(s, block, column_Noise + j, entries, hits, 0, Dir > 0 ? j : 7 - j);
