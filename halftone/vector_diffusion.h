@@ -201,7 +201,7 @@ struct Vector_Planes {
     uint8_t* out[Planes];
     int16_t* err[Planes];
     uint32_t dots[Planes];
-    int16_t value_Factor[4];  // lane i: 1 << shift of plane i, 0 past the planes
+    int16_t value_Factor[4][8];  // plane i's 1 << shift in every lane
 };
 
 // The group's running state, each plane in its lanes.
@@ -213,8 +213,8 @@ struct Vector_State {
 // What the dot columns of one output byte read, worked out once per byte:
 // slot k belongs to dot column d with d & 7 = k.
 struct alignas(16) Column_Block {
-    const Lane_Entry* entry[8][4];  // each plane's entry; for the joint pair the joint one or its own
-    int16_t value[8][4];            // lane i: plane i's L << shift
+    const Lane_Entry* entry[4][8];  // [i][k]: plane i's entry; for the joint pair the joint one or its own
+    int16_t value[4][8];            // [i][k]: plane i's L << shift
     // The joint pair, lanes 0 and 1 as the low and high half: what picks its
     // plane, 0 while the pair decides alone (see gather_Pair).
     uint32_t by_Order[8], to_1[8], joint[8];  // joint: -1 while the pair decides jointly
@@ -239,7 +239,7 @@ template <bool Threshold, bool Pair, int Planes>
 VECTOR_STEP void gather_Slot(Lane_Sum& s, const Column_Block& b, int k) {
 #pragma GCC unroll 4
     for (int i = 0; i < Planes; ++i) {
-        const Lane_Entry* e = b.entry[k][i];
+        const Lane_Entry* e = b.entry[i][k];
         if constexpr (Threshold) {
             s.scale_Base = i == 0 ? load_Lanes(e->scale_Base) : _mm_or_si128(s.scale_Base, load_Lanes(e->scale_Base));
         } else {
@@ -260,17 +260,6 @@ VECTOR_STEP void gather_Slot(Lane_Sum& s, const Column_Block& b, int k) {
 // f & (n0, n0 & n1) and to_1 = f & (0, n1) for the joint flag f, and lane i
 // dots when to_1 ^ (acc_0 > acc_1 & by_Order).
 
-// Eight pixels of four planes (16 bits each) pixel by pixel: pixels 2m and
-// 2m + 1, four planes each, in pairs[m].
-VECTOR_STEP void planes_To_Pixels(const __m128i* planes, __m128i* pairs) {
-    const __m128i a = _mm_unpacklo_epi16(planes[0], planes[1]), b = _mm_unpackhi_epi16(planes[0], planes[1]);
-    const __m128i c = _mm_unpacklo_epi16(planes[2], planes[3]), e = _mm_unpackhi_epi16(planes[2], planes[3]);
-    pairs[0] = _mm_unpacklo_epi32(a, c);
-    pairs[1] = _mm_unpackhi_epi32(a, c);
-    pairs[2] = _mm_unpacklo_epi32(b, e);
-    pairs[3] = _mm_unpackhi_epi32(b, e);
-}
-
 // Slot k from the levels of pixel x, for columns that do not fill a whole
 // byte one pixel per column.
 template <bool Pair, int Planes>
@@ -279,8 +268,8 @@ VECTOR_STEP void fill_Slot(Column_Block& b, int k, const Vector_Planes<Planes>& 
 #pragma GCC unroll 4
     for (int i = 0; i < Planes; ++i) {
         level[i] = g.in[i][x];
-        b.entry[k][i] = tables + level[i] * vector_Lanes + i;
-        b.value[k][i] = int16_t(level[i] * g.value_Factor[i]);
+        b.entry[i][k] = tables + level[i] * vector_Lanes + i;
+        b.value[i][k] = int16_t(level[i] * g.value_Factor[i][0]);
     }
     if constexpr (Pair) {
         const bool joint = level[0] < joint_Limit && level[1] < joint_Limit;
@@ -290,8 +279,8 @@ VECTOR_STEP void fill_Slot(Column_Block& b, int k, const Vector_Planes<Planes>& 
         b.joint[k] = joint ? ~0u : 0;
         if (joint) {
             const int sum = joint_First_Level + level[0] + level[1];
-            b.entry[k][0] = tables + sum * vector_Lanes;
-            b.entry[k][1] = tables + sum * vector_Lanes + 1;
+            b.entry[0][k] = tables + sum * vector_Lanes;
+            b.entry[1][k] = tables + sum * vector_Lanes + 1;
         }
     }
 }
@@ -328,23 +317,16 @@ VECTOR_STEP void fill_Byte(Column_Block& b, const Vector_Planes<Planes>& g, cons
         _mm_store_si128(reinterpret_cast<__m128i*>(b.joint), _mm_unpacklo_epi16(joint, joint));
         _mm_store_si128(reinterpret_cast<__m128i*>(b.joint) + 1, _mm_unpackhi_epi16(joint, joint));
     }
-    __m128i values[4], indices[4];
-    planes_To_Pixels(level, values);
-    planes_To_Pixels(index, indices);
-    const __m128i factor = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.value_Factor)),
-                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.value_Factor)));
-    const int32_t t = int32_t(reinterpret_cast<uintptr_t>(tables));
-    const int32_t entry_Bytes = int32_t(sizeof(Lane_Entry));
-    const __m128i first_Entry = _mm_setr_epi32(t, t + entry_Bytes, t + 2 * entry_Bytes, t + 3 * entry_Bytes);
-    __m128i* entry = reinterpret_cast<__m128i*>(b.entry);
-    __m128i* value = reinterpret_cast<__m128i*>(b.value);
 #pragma GCC unroll 4
-    for (int m = 0; m < 4; ++m) {
-        _mm_store_si128(value + m, _mm_mullo_epi16(values[m], factor));
+    for (int i = 0; i < Planes; ++i) {
+        const __m128i factor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.value_Factor[i]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b.value[i]), _mm_mullo_epi16(level[i], factor));
         // An index I in 32 bits as I x 256, the bytes of its level's entries.
-        const __m128i low = _mm_slli_epi16(indices[m], 8), high = _mm_srli_epi16(indices[m], 8);
-        _mm_store_si128(entry + 2 * m, _mm_add_epi32(_mm_unpacklo_epi16(low, high), first_Entry));
-        _mm_store_si128(entry + 2 * m + 1, _mm_add_epi32(_mm_unpackhi_epi16(low, high), first_Entry));
+        const __m128i first_Entry = _mm_set1_epi32(int32_t(reinterpret_cast<uintptr_t>(tables + i)));
+        const __m128i low = _mm_slli_epi16(index[i], 8), high = _mm_srli_epi16(index[i], 8);
+        __m128i* entry = reinterpret_cast<__m128i*>(b.entry[i]);
+        _mm_store_si128(entry, _mm_add_epi32(_mm_unpacklo_epi16(low, high), first_Entry));
+        _mm_store_si128(entry + 1, _mm_add_epi32(_mm_unpackhi_epi16(low, high), first_Entry));
     }
 }
 static_assert(vector_Lanes * sizeof(Lane_Entry) == 1 << 8, "a level's entries take 256 bytes");
@@ -356,10 +338,11 @@ struct Row_Entries {
     int16_t* const* err;
     const Column_Block* block;
 
+    // Lane I and up: entry `entry` of plane I plus its value in slot k.
     template <int I = 0>
-    VECTOR_STEP __m128i load_Entry(int entry, __m128i v) const {
+    VECTOR_STEP __m128i load_Entry(int entry, int k, __m128i v) const {
         if constexpr (I < Planes)
-            return load_Entry<I + 1>(entry, _mm_insert_epi16(v, err[I][entry], I));
+            return load_Entry<I + 1>(entry, k, _mm_insert_epi16(v, int16_t(err[I][entry] + block->value[I][k]), I));
         else
             return v;
     }
@@ -372,8 +355,7 @@ struct Row_Entries {
     }
     // Lanes i and i + 4: plane i's value of slot k and entry d + 1 of dot column d.
     VECTOR_STEP __m128i load(int d, int k) const {
-        const __m128i v = _mm_add_epi16(load_Entry(d + 1, _mm_setzero_si128()),
-                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block->value[k])));
+        const __m128i v = load_Entry(d + 1, k, _mm_setzero_si128());
         return _mm_unpacklo_epi64(v, v);
     }
     // What dot column d (slot k) sends to entry d + 1 - Dir.
@@ -407,6 +389,7 @@ VECTOR_STEP void load_Block(const Vector_Planes<Planes>& g, int first, const Col
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         row[i] = i < Planes ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.err[i] + first)) : _mm_setzero_si128();
+        if (Values && i < Planes) row[i] = _mm_add_epi16(row[i], load_Lanes(block.value[i]));
     }
     const __m128i a = _mm_unpacklo_epi16(row[0], row[1]), b = _mm_unpackhi_epi16(row[0], row[1]);
     const __m128i c = _mm_unpacklo_epi16(row[2], row[3]), e = _mm_unpackhi_epi16(row[2], row[3]);
@@ -414,9 +397,8 @@ VECTOR_STEP void load_Block(const Vector_Planes<Planes>& g, int first, const Col
                               _mm_unpackhi_epi32(b, e)};  // slots 2k and 2k + 1
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
-        const __m128i sum = Values ? _mm_add_epi16(pairs[k], load_Lanes(block.value[2 * k])) : pairs[k];
-        _mm_store_si128(reinterpret_cast<__m128i*>(in[2 * k]), _mm_unpacklo_epi64(sum, sum));
-        _mm_store_si128(reinterpret_cast<__m128i*>(in[2 * k + 1]), _mm_unpackhi_epi64(sum, sum));
+        _mm_store_si128(reinterpret_cast<__m128i*>(in[2 * k]), _mm_unpacklo_epi64(pairs[k], pairs[k]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(in[2 * k + 1]), _mm_unpackhi_epi64(pairs[k], pairs[k]));
     }
 }
 
@@ -571,10 +553,10 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
     int left = count * rep;
     uint32_t white_Count = 0;
     Lane_Sum white;  // the share factors of a white column: level 0 everywhere (the joint entry of the sum 0)
-    for (int i = 0; i < Planes; ++i) block.entry[0][i] = lanes + i;
+    for (int i = 0; i < Planes; ++i) block.entry[i][0] = lanes + i;
     if constexpr (Pair) {
         block.entry[0][0] = lanes + joint_First_Level * vector_Lanes;
-        block.entry[0][1] = lanes + joint_First_Level * vector_Lanes + 1;
+        block.entry[1][0] = lanes + joint_First_Level * vector_Lanes + 1;
     }
     gather_Slot<false, Pair, Planes>(white, block, 0);
     while (left > 0) {
@@ -687,7 +669,7 @@ void run_Vector_Group(Halftone_Engine& engine, int group, const Plane_Map* map, 
     for (int i = 0; i < Planes; ++i) {
         g.in[i] = in + int32_t(map[i].in_Plane) * engine.width;
         g.out[i] = out + int32_t(map[i].out_Plane) * engine.plane_Bytes();
-        g.value_Factor[i] = int16_t(1 << (engine.lane_Shift[group][i] & ~pair_Mark));
+        for (int16_t& f : g.value_Factor[i]) f = int16_t(1 << (engine.lane_Shift[group][i] & ~pair_Mark));
     }
     engine.noise_Pos = noise_Start;
     run_Passes(engine, map, Planes, passes, x0, count, [&](auto direction, int x, int d) {
