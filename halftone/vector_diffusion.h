@@ -9,9 +9,18 @@
 // hold its running error. After the dot decision the low half forms the down
 // shares and the high half the side shares with the same instructions.
 //
-// Lane tables: per level and plane, four vectors that are 0 outside the
-// plane's two lanes, laid out per row from the plane's rule. A dot column
-// gathers its planes' entries with one OR of a 16-byte load per plane.
+// Lane tables: per level and plane, vectors that are 0 outside the plane's
+// two lanes, laid out per row from the plane's rule. A dot column gathers its
+// planes' entries with one OR of a 16-byte load per plane.
+//
+// Output bytes: a whole byte of one dot column per pixel works out once, with
+// a few vector instructions for its eight pixels, where each column's
+// entries are (one pointer per plane), the values its levels add to the
+// error entries and the joint pair's picks; its eight columns then run
+// unrolled, each storing its hits, which the byte packs into its planes'
+// output bytes at the end. The other columns (the partial bytes at the ends
+// of a pass, and several dot columns per pixel) lay out the same slots one
+// column at a time.
 //
 // Exactness: acc, error entries and shares wrap in 16 bits as in the scalar
 // code. The threshold noise + base is formed as row-0 noise x the level's row
@@ -28,17 +37,17 @@
 // group with its alone planes after it. Per dot column the pair gathers its
 // base, noise multiple and share factors from the entry of its own level
 // (deciding alone) or, while both levels are below joint_Limit, from the
-// joint entry of the summed level, chosen by a branch-free select of the
-// offset; the joint entries flag their lanes in lanes 0 and 1 of the noise
-// multiple (the noise is 0 there). The values added to acc come apart, from
-// each plane's own level. Both the alone and the joint decision are formed
-// and the flag picks per lane. The joint sum is compared saturated: for a
-// 16-bit threshold t, sat16(acc_0 + acc_1) > t exactly when acc_0 + acc_1 > t.
-// That needs every summed level's threshold below 32767 unclamped (the sum 0,
-// whose no-dot threshold clamps, gives no plane a dot anyway); a rule whose
-// thresholds reach it runs the pair on the scalar code. Plane 0 takes a
-// joint dot only with acc_0 > t / 2 >= -14345, so its subtraction stays in
-// 16 bits; plane 1's wraps as in the scalar code.
+// joint entry of the summed level, chosen per byte; the values added to acc
+// come apart, from each plane's own level. Both the alone and the joint
+// decision are formed and the byte's joint flag picks per lane. The joint
+// sum is compared saturated: for a 16-bit threshold t, sat16(acc_0 + acc_1)
+// > t exactly when acc_0 + acc_1 > t. That needs every summed level's
+// threshold below 32767 unclamped (the sum 0, whose no-dot threshold clamps,
+// gives no plane a dot anyway); a rule whose thresholds reach it runs the
+// pair on the scalar code. Plane 0 takes a joint dot only with acc_0 > t / 2
+// >= -14345, so its subtraction stays in 16 bits; plane 1's wraps as in the
+// scalar code. The pair's column forms its shares and next acc both without
+// and with a dot while it decides, and the decision picks.
 #ifndef PELODRUN_HALFTONE_VECTOR_DIFFUSION_H
 #define PELODRUN_HALFTONE_VECTOR_DIFFUSION_H
 
@@ -59,7 +68,7 @@ constexpr int vector_Min_Planes = 2;
 // The level's value L << shift is not here: the pass works it out per output
 // byte with the error entries (see Column_Block).
 struct alignas(16) Lane_Entry {
-    int16_t scale_Base[8];  // lane i: the level's noise row as a multiple of row 0; lane i + 4: threshold base, at most 32767
+    int16_t scale_Base[8];  // lane i: the noise row as a multiple of row 0; lane i + 4: threshold base, at most 32767
     int16_t first[8];       // lanes i and i + 4: pmulhw factor of the down and side share's first term
     int16_t second[8];      // the same for the second term; 0 for none
     int16_t unused[8];      // an entry takes 64 bytes, indexed by a shift
@@ -293,9 +302,9 @@ VECTOR_STEP void fill_Byte(Column_Block& b, const Vector_Planes<Planes>& g, cons
     __m128i level[4], index[4];  // eight pixels of a plane, 16 bits each
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-        level[i] = i < Planes ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.in[i] + lowest)),
-                                                  zero)
-                              : zero;
+        level[i] = i < Planes
+                       ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.in[i] + lowest)), zero)
+                       : zero;
         index[i] = level[i];
     }
     if constexpr (Pair) {
@@ -474,14 +483,31 @@ VECTOR_STEP void vector_Step(Vector_State& s, const Column_Block& b, const __m12
         hit = _mm_shuffle_epi32(_mm_or_si128(_mm_andnot_si128(l.joint, hit), joint), 0x44);
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(hits[7 - k]), hit);
-    const __m128i e = _mm_sub_epi16(acc, _mm_and_si128(hit, _mm_set1_epi16(int16_t(dot_Value))));
     gather_Slot<false, Pair, Planes>(l, b, k);
-    // Lanes 0-3: the down shares; lanes 4-7: the side shares.
-    const __m128i shares = _mm_add_epi16(_mm_mulhi_epi16(e, l.first), _mm_mulhi_epi16(e, l.second));
-    const __m128i side = _mm_shuffle_epi32(shares, 0x4E);
-    entries.template store<Dir>(d, k, _mm_add_epi16(s.pending, side));
-    s.pending = shares;
-    s.acc = _mm_sub_epi16(_mm_sub_epi16(e, shares), side);
+    if constexpr (Pair) {
+        // The shares and the next acc both without and with a dot, worked
+        // out while the joint decision forms, then picked by it: the chain
+        // from column to column runs through the decision and the pick only.
+        // (The alone planes decide at once; there the pick costs more than it saves.)
+        const __m128i dotted = _mm_sub_epi16(acc, _mm_set1_epi16(int16_t(dot_Value)));
+        // Lanes 0-3: the down shares; lanes 4-7: the side shares.
+        const __m128i shares_0 = _mm_add_epi16(_mm_mulhi_epi16(acc, l.first), _mm_mulhi_epi16(acc, l.second));
+        const __m128i shares_1 = _mm_add_epi16(_mm_mulhi_epi16(dotted, l.first), _mm_mulhi_epi16(dotted, l.second));
+        const __m128i next_0 = _mm_sub_epi16(_mm_sub_epi16(acc, shares_0), _mm_shuffle_epi32(shares_0, 0x4E));
+        const __m128i next_1 = _mm_sub_epi16(_mm_sub_epi16(dotted, shares_1), _mm_shuffle_epi32(shares_1, 0x4E));
+        const __m128i shares = _mm_xor_si128(shares_0, _mm_and_si128(_mm_xor_si128(shares_0, shares_1), hit));
+        entries.template store<Dir>(d, k, _mm_add_epi16(s.pending, _mm_shuffle_epi32(shares, 0x4E)));
+        s.pending = shares;
+        s.acc = _mm_xor_si128(next_0, _mm_and_si128(_mm_xor_si128(next_0, next_1), hit));
+    } else {
+        const __m128i e = _mm_sub_epi16(acc, _mm_and_si128(hit, _mm_set1_epi16(int16_t(dot_Value))));
+        // Lanes 0-3: the down shares; lanes 4-7: the side shares.
+        const __m128i shares = _mm_add_epi16(_mm_mulhi_epi16(e, l.first), _mm_mulhi_epi16(e, l.second));
+        const __m128i side = _mm_shuffle_epi32(shares, 0x4E);
+        entries.template store<Dir>(d, k, _mm_add_epi16(s.pending, side));
+        s.pending = shares;
+        s.acc = _mm_sub_epi16(_mm_sub_epi16(e, shares), side);
+    }
 }
 
 // Whether pixels lowest .. lowest + 7 have level 0 on every plane of the group.
