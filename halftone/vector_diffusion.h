@@ -294,17 +294,34 @@ VECTOR_STEP void fill_Slot(Column_Block& b, int k, const Vector_Planes<Planes>& 
     }
 }
 
-// The eight slots of a whole byte from pixels lowest .. lowest + 7, one pixel
-// per column: fill_Slot for eight pixels at once.
-template <bool Pair, int Planes>
-VECTOR_STEP void fill_Byte(Column_Block& b, const Vector_Planes<Planes>& g, const Lane_Entry* tables, int lowest) {
+// The levels of dot columns lowest .. lowest + 7 of one plane, 16 bits each,
+// rep (1, 2 or 4) columns per pixel: column d shows pixel d / rep.
+VECTOR_STEP __m128i column_Levels(const uint8_t* in, int lowest, int rep) {
     const __m128i zero = _mm_setzero_si128();
-    __m128i level[4], index[4];  // eight pixels of a plane, 16 bits each
+    if (rep == 1) return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + lowest)), zero);
+    if (rep == 2) {
+        uint32_t four;
+        memcpy(&four, in + lowest / 2, sizeof four);
+        const __m128i pixels = _mm_cvtsi32_si128(int(four));
+        return _mm_unpacklo_epi8(_mm_unpacklo_epi8(pixels, pixels), zero);
+    }
+    uint16_t two;
+    memcpy(&two, in + lowest / 4, sizeof two);
+    const __m128i pixels = _mm_cvtsi32_si128(two);
+    const __m128i doubled = _mm_unpacklo_epi8(pixels, pixels);
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi16(doubled, doubled), zero);
+}
+
+// The eight slots of a whole byte, dot columns lowest .. lowest + 7 with rep
+// columns per pixel: fill_Slot for the eight columns at once.
+template <bool Pair, int Planes>
+VECTOR_STEP void fill_Byte(Column_Block& b, const Vector_Planes<Planes>& g, const Lane_Entry* tables, int lowest,
+                           int rep) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i level[4], index[4];  // eight columns of a plane, 16 bits each
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-        level[i] = i < Planes
-                       ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.in[i] + lowest)), zero)
-                       : zero;
+        level[i] = i < Planes ? column_Levels(g.in[i], lowest, rep) : zero;
         index[i] = level[i];
     }
     if constexpr (Pair) {
@@ -590,15 +607,15 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
         const int n = left < room ? left : room;
         const int lowest = d & ~7;
         left -= n;
-        if (n == 8 && rep == 1) {
+        if (n == 8) {
             const Block_Entries entries = {block_In, block_Out};
-            if (block_Is_White(g, lowest)) {
+            if (rep == 1 && block_Is_White(g, lowest)) {
                 load_Block<false>(g, lowest + 1, block, block_In);  // level 0: no values
 #pragma GCC unroll 8
                 for (int j = 0; j < 8; ++j) white_Step<Dir>(s, white, entries, 0, Dir > 0 ? j : 7 - j);
                 white_Count += 8;
             } else {
-                fill_Byte<Pair, Planes>(block, g, lanes, lowest);
+                fill_Byte<Pair, Planes>(block, g, lanes, lowest, rep);
                 load_Block<true>(g, lowest + 1, block, block_In);
                 keep_In_Memory();
                 const __m128i* column_Noise = noise + noise_Pos;
@@ -611,7 +628,7 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
                 store_Hits(g, hits, lowest >> 3);
             }
             store_Block(g, lowest + 1 - Dir, block_Out);
-            x += 8 * Dir;
+            x += 8 / rep * Dir;  // a whole byte starts and ends with a pixel
             d += 8 * Dir;
             noise_Pos = (noise_Pos + 8) & 1023;
             continue;
@@ -627,17 +644,9 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
             }
         }
         d = d_First;
-        if (n == 8) {
-            const Block_Entries entries = {block_In, block_Out};
-            load_Block<true>(g, lowest + 1, block, block_In);
-            for (int j = 0; j < 8; ++j, d += Dir)
-                vector_Step<Dir, Pair, Planes>(s, block, column_Noise + j, entries, hits, d, d & 7);
-            store_Block(g, lowest + 1 - Dir, block_Out);
-        } else {
-            const Row_Entries<Planes> entries = {g.err, &block};
-            for (int j = 0; j < n; ++j, d += Dir)
-                vector_Step<Dir, Pair, Planes>(s, block, column_Noise + j, entries, hits, d, d & 7);
-        }
+        const Row_Entries<Planes> entries = {g.err, &block};
+        for (int j = 0; j < n; ++j, d += Dir)
+            vector_Step<Dir, Pair, Planes>(s, block, column_Noise + j, entries, hits, d, d & 7);
         store_Hits(g, hits, lowest >> 3);
         noise_Pos = (noise_Pos + n) & 1023;
     }
