@@ -13,14 +13,13 @@
 // two lanes, laid out per row from the plane's rule. A dot column gathers its
 // planes' entries with one OR of a 16-byte load per plane.
 //
-// Output bytes: a whole byte of one dot column per pixel works out once, with
-// a few vector instructions for its eight pixels, where each column's
-// entries are (one pointer per plane), the values its levels add to the
-// error entries and the joint pair's picks; its eight columns then run
-// unrolled, each storing its hits, which the byte packs into its planes'
-// output bytes at the end. The other columns (the partial bytes at the ends
-// of a pass, and several dot columns per pixel) lay out the same slots one
-// column at a time.
+// Output bytes: a whole byte of dot columns works out once, with a few vector
+// instructions for its eight columns, where each column's entries are (one
+// pointer per plane), the values its levels add to the error entries and the
+// joint pair's picks; its eight columns then run unrolled, each storing its
+// hits, which the byte packs into its planes' output bytes at the end. The
+// partial bytes at the ends of a pass lay out the same slots one column at a
+// time.
 //
 // Exactness: acc, error entries and shares wrap in 16 bits as in the scalar
 // code. The threshold noise + base is formed as row-0 noise x the level's row
@@ -224,9 +223,13 @@ struct Vector_State {
 struct alignas(16) Column_Block {
     const Lane_Entry* entry[4][8];  // [i][k]: plane i's entry; for the joint pair the joint one or its own
     int16_t value[4][8];            // [i][k]: plane i's L << shift
-    // The joint pair, lanes 0 and 1 as the low and high half: what picks its
-    // plane, 0 while the pair decides alone (see gather_Pair).
-    uint32_t by_Order[8], to_1[8], joint[8];  // joint: -1 while the pair decides jointly
+    // The joint pair, lanes 0 and 1 as the low and high half, all 0 while the
+    // pair decides alone. With the joint flag f and the ink masks n0, n1
+    // (level not 0): lane 0 dots when acc_0 > acc_1 and n0, lane 1 when n1
+    // and not (acc_0 > acc_1 and n0); so by_Order = f & (n0, n0 & n1) and
+    // to_1 = f & (0, n1), and lane i dots when to_1 ^ (acc_0 > acc_1 &
+    // by_Order). joint holds f in both lanes.
+    uint32_t by_Order[8], to_1[8], joint[8];
 };
 
 // The sums of the planes' entries of one dot column; with the joint pair also
@@ -263,14 +266,7 @@ VECTOR_STEP void gather_Slot(Lane_Sum& s, const Column_Block& b, int k) {
     }
 }
 
-// The joint pair's choice for levels l0, l1: whether they decide jointly, and
-// with the ink masks n0, n1 (level not 0) lane 0 dots when acc_0 > acc_1 and
-// n0, lane 1 when n1 and not (acc_0 > acc_1 and n0); so by_Order =
-// f & (n0, n0 & n1) and to_1 = f & (0, n1) for the joint flag f, and lane i
-// dots when to_1 ^ (acc_0 > acc_1 & by_Order).
-
-// Slot k from the levels of pixel x, for columns that do not fill a whole
-// byte one pixel per column.
+// Slot k from the levels of pixel x, for the columns of a partial byte.
 template <bool Pair, int Planes>
 VECTOR_STEP void fill_Slot(Column_Block& b, int k, const Vector_Planes<Planes>& g, const Lane_Entry* tables, int x) {
     int level[Planes];
@@ -557,11 +553,10 @@ VECTOR_STEP void white_Step(Vector_State& s, const Lane_Sum& white, const Entrie
 inline __attribute__((always_inline)) void keep_In_Memory() { __asm__ volatile("" : : : "memory"); }
 
 // run_Pass for a vector group: count pixels from pixel x (dot column d) in
-// direction Dir. Whole output bytes of one dot column per pixel lay out their
-// slots and move their error entries in blocks and run unrolled; the partial
-// bytes at the ends of a pass, and every byte of several dot columns per
-// pixel, lay out slot by slot. Called from scalar code, so it aligns its own
-// stack.
+// direction Dir. Whole output bytes lay out their slots and move their error
+// entries in blocks and run unrolled; the partial bytes at the ends of a pass
+// lay out slot by slot and move their entries one by one. Called from scalar
+// code, so it aligns its own stack.
 template <int Dir, bool Pair, int Planes>
 __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vector_Pass(Halftone_Engine& engine,
                                                                                         Vector_Planes<Planes> g,
