@@ -44,17 +44,16 @@ bool cpu_Has_Sse2() {
     return __builtin_cpu_supports("sse2");
 }
 
-// The noise of every position in lanes 4 to 7, where the SSE2 road forms its
-// thresholds, behind the lane tables in the engine's lane space. Lanes 0 to 3
-// stay 0: the products there add nothing to the levels' values, so the lane
-// tables may keep flags in those lanes of their noise multiples.
+// The noise of every position in lanes 0 to 3, where the SSE2 road holds the
+// noise multiples of its lane tables, behind the lane tables in the engine's
+// lane space. Lanes 4 to 7, where those tables hold threshold bases, stay 0.
 void fill_Noise_Lanes(Halftone_Engine& engine) {
     const uintptr_t start = (uintptr_t(engine.lane_Space) + 15) & ~uintptr_t(15);
     uint8_t* noise = engine.lane_Space + (start - uintptr_t(engine.lane_Space)) +
                      Halftone_Engine::lane_Groups * Halftone_Engine::lane_Table_Bytes;
-    for (int pos = 0; pos < 1024; ++pos) {
-        const int16_t n = int16_t(Threshold_Noise[0][pos]);
-        const int16_t lanes[8] = {0, 0, 0, 0, n, n, n, n};
+    for (int pos = 0; pos < 1024 + Halftone_Engine::noise_Lane_Spare; ++pos) {
+        const int16_t n = int16_t(Threshold_Noise[0][pos & 1023]);
+        const int16_t lanes[8] = {n, n, n, n, 0, 0, 0, 0};
         memcpy(noise + pos * sizeof(lanes), lanes, sizeof(lanes));
     }
 }

@@ -123,10 +123,12 @@ public:
     // Cleared at construction; a lane's table is laid out again only when its
     // rule changes: lane_Set[g][i] and lane_Shift[g][i] tell which table set
     // (null: plain diffusion) at which input shift it holds, shift -1 none.
-    // After them, the row-0 noise of each position in 8 lanes of 16 bits.
+    // After them, the row-0 noise of each position in 8 lanes of 16 bits, and
+    // again that of positions 0 .. noise_Lane_Spare - 1 after position 1023.
     static constexpr int lane_Groups = 2;
     static constexpr int lane_Table_Bytes = 256 * 4 * 64;
-    static constexpr int noise_Lane_Bytes = 1024 * 16;
+    static constexpr int noise_Lane_Spare = 8;
+    static constexpr int noise_Lane_Bytes = (1024 + noise_Lane_Spare) * 16;
     uint8_t lane_Space[lane_Groups * lane_Table_Bytes + noise_Lane_Bytes + 15];
     const void* lane_Set[lane_Groups][4];
     int16_t lane_Shift[lane_Groups][4];
