@@ -445,6 +445,14 @@ private:
 template <int Dir>
 using Direction = std::integral_constant<int, Dir>;
 
+// How many of the `left` dot columns from dot column d, in direction Dir, lie
+// in d's output byte: a pass runs its columns in such runs.
+template <int Dir>
+HALFTONE_STEP int columns_In_Byte(int d, int left) {
+    const int room = Dir > 0 ? 8 - (d & 7) : (d & 7) + 1;
+    return left < room ? left : room;
+}
+
 // One pass of the column's planes over count pixels from pixel x (dot column
 // d) in direction Dir. The planes' state lives in a local copy of the column
 // for the pass and goes back to the engine after it.
@@ -467,8 +475,7 @@ void run_Pass(Halftone_Engine& engine, Column column, const Plane_Map* map, int 
     int r = rep;
     uint32_t white = 0;
     while (left > 0) {
-        const int room = Dir > 0 ? 8 - (d & 7) : (d & 7) + 1;
-        const int n = left < room ? left : room;
+        const int n = columns_In_Byte<Dir>(d, left);
         const int d_First = d;
         left -= n;
         if (rep == 1) {  // one dot column per pixel, the road of every page: pixel x is dot column d

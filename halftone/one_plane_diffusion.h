@@ -128,8 +128,7 @@ void run_One_Plane_Pass(Halftone_Engine& engine, const One_Plane_Level* levels, 
     int left = count * rep;
     int r = rep;
     while (left > 0) {
-        const int room = Dir > 0 ? 8 - (d & 7) : (d & 7) + 1;
-        const int n = left < room ? left : room;
+        const int n = columns_In_Byte<Dir>(d, left);
         const int d_First = d;
         left -= n;
         if (rep == 1) {  // one dot column per pixel, the road of every page: pixel x is dot column d

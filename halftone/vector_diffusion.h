@@ -598,8 +598,7 @@ __attribute__((target("sse2"), force_align_arg_pointer, noinline)) void run_Vect
     }
     gather_Slot<false, Pair, Planes>(white, block, 0);
     while (left > 0) {
-        const int room = Dir > 0 ? 8 - (d & 7) : (d & 7) + 1;
-        const int n = left < room ? left : room;
+        const int n = columns_In_Byte<Dir>(d, left);
         const int lowest = d & ~7;
         left -= n;
         if (n == 8) {
