@@ -93,7 +93,7 @@ static_assert(Halftone_Engine::noise_Lane_Spare >= 7, "a byte's columns read on 
 // One level of a rule as the lanes read it; the passes form the value per
 // output byte, as the level times 1 << shift.
 struct Lane_Level {
-    int16_t value, base, noise_Scale;
+    int16_t base, noise_Scale;
     int16_t down_First, down_Second, side_First, side_Second;
 };
 
@@ -149,7 +149,6 @@ bool lay_Out_Lane_Levels(Lane_Level* levels, const Rule& rule) {
             !share_Factors(k.side_Quarter, k.side_Eighth, k.side_Sixteenth, l.side_First, l.side_Second)) {
             return false;
         }
-        l.value = int16_t(rule.value(level));  // acc wraps: the value counts modulo 2^16
         l.base = int16_t(base < 32767 ? base : 32767);
         l.noise_Scale = int16_t(scale);
     }

@@ -17,7 +17,6 @@ struct Test_Rule {
     const int32_t* noise;
     Weight_Terms terms;
 
-    int32_t value(int level) const { return level << 5; }
     int32_t base(int) const { return base_All; }
     const int32_t* noise_Row(int) const { return noise; }
     const Weight_Terms& weights(int) const { return terms; }
@@ -31,7 +30,6 @@ TEST(Vector_Road, lane_levels_clamp_high_bases_and_carry_each_share_as_two_facto
     ASSERT_TRUE(lay_Out_Lane_Levels(levels, Test_Rule{1 << 20, Threshold_Noise[2], Weight_Classes[k1]}));
     EXPECT_EQ(levels[7].base, 32767);
     EXPECT_EQ(levels[7].noise_Scale, 4);
-    EXPECT_EQ(levels[255].value, 255 << 5);
     // k1: down e/16; side 2 x (e/16), two factors of e/16.
     EXPECT_EQ(levels[7].down_First, 1 << 12);
     EXPECT_EQ(levels[7].down_Second, 0);
