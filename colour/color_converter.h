@@ -29,12 +29,6 @@ public:
     int16_t convert_Run(const uint8_t* pixels, uint32_t a, uint32_t b, uint32_t c, uint8_t* planes, int16_t first,
                         int16_t count);
 
-    // The slot and key of a colour (tag 0).
-    static uint32_t slot_Of(uint32_t r, uint32_t g, uint32_t b) {
-        return ((r & 15u) << 8) | ((g & 15u) << 4) | (b & 15u);
-    }
-    static uint32_t key_Of(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
-
     // For tests and benchmarks: the cache refills that each road made since
     // construction ([0] the plain code, [1] the SSE2 road of vector_conversion.h).
     uint32_t road_Refills[2] = {0, 0};
@@ -42,7 +36,9 @@ public:
     // processor has SSE2; false keeps every refill on the plain code.
     bool use_Vector;
 
-    // Cache inspection.
+    // Cache inspection. A colour R, G, B lives in slot
+    // (R & 15) << 8 | (G & 15) << 4 | (B & 15), and its key reads
+    // R << 16 | G << 8 | B (cache_Empty for an empty slot).
     uint32_t get_Cache_Key(uint32_t slot) const;
     const uint8_t* get_Cache_Levels(uint32_t slot) const { return cache[slot].levels; }
 
